@@ -1,0 +1,29 @@
+# Warnings and sanitizers for the project's own targets. Call jmq_target(<name>) on each.
+set(JMQ_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+
+if(JMQ_SANITIZE)
+  set(JMQ_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${JMQ_SAN_FLAGS})
+  add_link_options(${JMQ_SAN_FLAGS})
+endif()
+
+function(jmq_target name)
+  target_compile_options(${name} PRIVATE ${JMQ_WARNINGS})
+endfunction()
+
+# Environment every test runs with: sanitizer reports are failures, Qt runs headless.
+set(JMQ_TEST_ENV
+  "QT_QPA_PLATFORM=offscreen"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+
+# jmq_add_gtest(<name> SOURCES ... LIBS ...): one GoogleTest binary, registered with ctest.
+function(jmq_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  jmq_target(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${JMQ_TEST_ENV}")
+endfunction()
