@@ -1,0 +1,12 @@
+// GoogleTest main for tests that need a QApplication. Runs on the offscreen platform unless
+// the environment names another one (the end-to-end suite drives a real X server instead).
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setApplicationDisplayName("jmq editor");
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
