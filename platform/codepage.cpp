@@ -123,6 +123,25 @@ std::optional<std::string> fromUtf8(std::string_view utf8, std::size_t *badOffse
   return out;
 }
 
+std::string fromUtf8Lossy(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  while (!utf8.empty()) {
+    std::size_t bad = 0;
+    if (auto done = fromUtf8(utf8, &bad)) {
+      out += *done;
+      break;
+    }
+    out += *fromUtf8(utf8.substr(0, bad));
+    out.push_back('?');
+    // Skip the lead byte and any continuation bytes of the character that could not be taken.
+    std::size_t next = bad + 1;
+    while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80) ++next;
+    utf8.remove_prefix(next);
+  }
+  return out;
+}
+
 unsigned char toLower(unsigned char byte) {
   if (byte >= 'A' && byte <= 'Z') return static_cast<unsigned char>(byte + 32);
   if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7) return static_cast<unsigned char>(byte + 32);

@@ -23,6 +23,10 @@ void appendUtf8(std::string &out, std::string_view bytes);
 // code page cannot hold makes it fail; `badOffset` then receives the byte offset in `utf8`.
 std::optional<std::string> fromUtf8(std::string_view utf8, std::size_t *badOffset = nullptr);
 
+// UTF-8 as bytes of the code page, for text that a person typed or pasted: every character
+// the code page cannot hold (and every malformed sequence) becomes "?".
+std::string fromUtf8Lossy(std::string_view utf8);
+
 // The single-byte lower-case mapping of the code page (A-Z, the accented capitals, Š Œ Ž Ÿ).
 unsigned char toLower(unsigned char byte);
 

@@ -6,7 +6,7 @@
 int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName("jmq editor");
+  QApplication::setApplicationName("jmq editor");
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
