@@ -1,0 +1,60 @@
+#pragma once
+// Reads a text table file image into entry lines "[" NAME "] " TEXT.
+
+#include "TextTable.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// An entry whose line would not come back the same if the document were saved again.
+struct EntryChange {
+  std::size_t entry;
+  enum class Kind {
+    BracketInText, // the line would be split at the text's "]" instead of after the name
+    UnitAbove255,  // a unit above 255 would be saved as its low byte alone
+  } kind;
+};
+
+class TableReader {
+public:
+  // Parses and validates the whole image; throws TableError naming `fileName`, what is
+  // wrong and where (entry index or file offset) when the file is damaged.
+  TableReader(std::string image, std::string fileName);
+
+  std::size_t count() const;
+  // Entry i as its entry line; lines can be taken one at a time.
+  std::string line(std::size_t i) const;
+  std::vector<std::string> lines() const;
+
+  // Entries that would change if the document were saved again, in entry order.
+  const std::vector<EntryChange> &changes() const;
+  // Entries whose name or text holds a carriage return or line feed, in entry order: their
+  // lines cannot stand as single lines of a text file.
+  const std::vector<std::size_t> &entriesWithLineBreaks() const;
+
+  const std::string &fileName() const;
+
+private:
+  void parse();
+  void scanTexts();
+  [[noreturn]] void fail(const std::string &what) const;
+
+  std::string m_image;
+  std::string m_fileName;
+  std::string_view m_textData;
+  std::vector<KeyEntry> keytable;
+  std::vector<std::uint32_t> m_textLength; // characters of each entry's text
+  std::vector<EntryChange> m_changes;
+  std::vector<std::size_t> m_lineBreaks;
+};
+
+// The whole file at `path`. Throws TableError("Cannot open file " + path) when it cannot be
+// opened for reading, and a TableError naming the file when reading it fails part-way.
+std::string readTableFile(const QString &path);
+
+// Whether `path` names an existing file that is not a directory.
+bool isExistingFile(const QString &path);

@@ -1,0 +1,20 @@
+#pragma once
+// Turns entry lines back into a text table file.
+
+#include <QString>
+
+#include <span>
+#include <string>
+
+// The file image of the lines: key section, then text data, texts in line order without
+// gaps. The lines must have passed checkLines. Throws TableError when the document exceeds
+// the format's 32-bit lengths and offsets.
+std::string buildTable(std::span<const std::string> lines);
+
+// `name` with the extension ".jmq": a dot in the last part of the path (after the last "/")
+// starts the extension that ".jmq" replaces; a last part without a dot gets ".jmq" appended.
+QString forcedJmqName(const QString &name);
+
+// Replaces the file's contents with `image` in one step: the old file stays whole when
+// anything fails. Throws TableError("Cannot create file " + path) on failure.
+void writeFileAtomically(const QString &path, const std::string &image);
