@@ -28,6 +28,8 @@ public:
   std::size_t count() const;
   // Entry i as its entry line; lines can be taken one at a time.
   std::string line(std::size_t i) const;
+  // Appends entry i's line to `out`: the fast road for writing many lines into one buffer.
+  void appendLine(std::string &out, std::size_t i) const;
   std::vector<std::string> lines() const;
 
   // Entries that would change if the document were saved again, in entry order.

@@ -41,6 +41,16 @@ KeyEntry loadKeyEntry(const char *bytes);
 
 // The name that a name field holds: its bytes up to the first zero byte, at most 8.
 std::string_view nameOf(const KeyEntry &entry);
+
+// What a text at an offset of the text data is, found in one pass over its units.
+struct TextScan {
+  enum class Status { Ok, OffsetBeyondEnd, Unterminated } status = Status::Ok;
+  std::uint32_t length = 0;  // characters before the terminating unit
+  bool bracket = false;      // a "]" among them
+  bool unitAbove255 = false; // a unit whose high byte is not zero
+  bool lineBreak = false;    // a carriage return or line feed among them
+};
+TextScan scanText(std::string_view textData, std::uint32_t offset);
 } // namespace texttable
 
 // A table that cannot be read or written. what() is the complete message for the user.

@@ -1,0 +1,17 @@
+#pragma once
+// An error that ends a jmq command: its message (without the "jmq: " prefix) and exit code.
+
+#include <stdexcept>
+#include <string>
+
+enum class ExitCode { Success = 0, CheckFailed = 1, Error = 2 };
+
+class CliFailure : public std::runtime_error {
+public:
+  CliFailure(const std::string &message, ExitCode code = ExitCode::Error)
+      : std::runtime_error(message), m_code(code) {}
+  ExitCode code() const { return m_code; }
+
+private:
+  ExitCode m_code;
+};

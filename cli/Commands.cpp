@@ -1,0 +1,96 @@
+#include "Commands.h"
+
+#include "InputText.h"
+#include "LineCheck.h"
+#include "OutputBuffer.h"
+#include "TableReader.h"
+#include "TableWriter.h"
+#include "codepage.h"
+
+#include <QFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+TableReader readTable(const std::string &file) {
+  std::string image = readInput(file);
+  try {
+    return TableReader(std::move(image), inputName(file));
+  } catch (const TableError &error) {
+    throw CliFailure(error.what());
+  }
+}
+
+void warn(const std::string &message) { std::fprintf(stderr, "jmq: %s\n", message.c_str()); }
+
+void warnAboutChanges(const TableReader &reader) {
+  for (const EntryChange &change : reader.changes()) {
+    const std::string where = reader.fileName() + ": warning: entry " + std::to_string(change.entry);
+    switch (change.kind) {
+    case EntryChange::Kind::BracketInText:
+      warn(where + ": its text holds \"]\", so a table built from its line splits name and text at that \"]\"");
+      break;
+    case EntryChange::Kind::UnitAbove255:
+      warn(where + ": its text holds units above 255, which a table built again stores as their low byte");
+      break;
+    }
+  }
+}
+
+std::vector<std::string> readLinesOrTable(const Invocation &inv) {
+  if (inv.checkInput == CheckInput::Lines) return readEntryLines(readInput(inv.file), inv.encoding, inputName(inv.file));
+  return readTable(inv.file).lines();
+}
+
+} // namespace
+
+ExitCode runDump(const Invocation &inv) {
+  const TableReader reader = readTable(inv.file);
+  if (!reader.entriesWithLineBreaks().empty())
+    throw CliFailure(reader.fileName() + ": entry " + std::to_string(reader.entriesWithLineBreaks().front()) +
+                     ": its name or text holds a line break, so it cannot be written as one line");
+  warnAboutChanges(reader);
+  OutputBuffer out(STDOUT_FILENO, "standard output");
+  std::string line;
+  for (std::size_t i = 0; i < reader.count(); ++i) {
+    if (inv.encoding == Encoding::Raw) {
+      reader.appendLine(out.text(), i);
+    } else {
+      line.clear();
+      reader.appendLine(line, i);
+      codepage::appendUtf8(out.text(), line);
+    }
+    out.text().push_back('\n');
+    out.flushIfFull();
+  }
+  out.flush();
+  return ExitCode::Success;
+}
+
+ExitCode runBuild(const Invocation &inv) {
+  const std::vector<std::string> lines =
+      readEntryLines(readInput(inv.file), inv.encoding, inputName(inv.file));
+  const std::vector<std::string> messages = checkLines(lines);
+  if (!messages.empty()) {
+    OutputBuffer err(STDERR_FILENO, "standard error");
+    for (const std::string &message : messages) err.text().append(message).push_back('\n');
+    err.flush();
+    return ExitCode::CheckFailed;
+  }
+  try {
+    writeFileAtomically(QFile::decodeName(inv.output.c_str()), buildTable(lines));
+  } catch (const TableError &error) {
+    throw CliFailure(inv.output + ": " + error.what());
+  }
+  return ExitCode::Success;
+}
+
+ExitCode runCheck(const Invocation &inv) {
+  const std::vector<std::string> messages = checkLines(readLinesOrTable(inv));
+  OutputBuffer out(STDOUT_FILENO, "standard output");
+  for (const std::string &message : messages) out.text().append(message).push_back('\n');
+  out.flush();
+  return messages.empty() ? ExitCode::Success : ExitCode::CheckFailed;
+}

@@ -1,0 +1,48 @@
+#include "LineCheck.h"
+
+namespace {
+
+constexpr std::string_view kEmptyLine = "there is a empty line and i want you to delete it, line number: ";
+constexpr std::string_view kNoName = "key name is not inside [ ] or empty key name, line number: ";
+constexpr std::string_view kLongName = "key name length exceeds 8 chars, line number: ";
+constexpr std::string_view kNoText = "no text, line number: ";
+constexpr std::string_view kLongLastName = "last key name length exceeds 6 chars, line number: ";
+
+std::string message(std::string_view text, std::size_t line) {
+  std::string m(text);
+  m += std::to_string(line);
+  return m;
+}
+
+} // namespace
+
+// The first character and the one after the "]" stand for the opening bracket and the blank
+// and are not examined.
+EntryLineParts splitEntryLine(std::string_view line) {
+  const std::size_t close = line.rfind(']');
+  if (close == std::string_view::npos) return {{}, line.empty() ? std::string_view{} : line.substr(1)};
+  EntryLineParts parts;
+  if (close >= 2) parts.name = line.substr(1, close - 1);
+  if (close + 2 <= line.size()) parts.text = line.substr(close + 2);
+  return parts;
+}
+
+std::string getkey(std::string_view line) { return std::string(splitEntryLine(line).name); }
+
+std::string gettext(std::string_view line) { return std::string(splitEntryLine(line).text); }
+
+std::vector<std::string> checkLines(std::span<const std::string> lines) {
+  std::vector<std::string> messages;
+  // Every rule is applied to every line, whatever earlier rules found.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    const EntryLineParts parts = splitEntryLine(line);
+    if (line.empty()) messages.push_back(message(kEmptyLine, i));
+    if (parts.name.empty()) messages.push_back(message(kNoName, i));
+    if (parts.name.size() > 8) messages.push_back(message(kLongName, i));
+    if (parts.text.empty()) messages.push_back(message(kNoText, i));
+  }
+  if (!lines.empty() && splitEntryLine(lines.back()).name.size() > 6)
+    messages.push_back(message(kLongLastName, lines.size() - 1));
+  return messages;
+}

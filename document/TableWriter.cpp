@@ -1,0 +1,73 @@
+#include "TableWriter.h"
+
+#include "LineCheck.h"
+#include "TextTable.h"
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr std::uint64_t kLimit = std::numeric_limits<std::uint32_t>::max();
+
+// The characters that writetext stores: those before a zero character, if the text has one.
+// Offsets are computed from these, so that they always match the bytes written.
+std::string_view storedText(std::string_view text) {
+  const std::size_t zero = text.find('\0');
+  return zero == std::string_view::npos ? text : text.substr(0, zero);
+}
+
+void putU32(char *at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void putHeader(char *at, std::string_view tag, std::uint32_t length) {
+  std::memcpy(at, tag.data(), 4);
+  putU32(at + 4, length);
+}
+
+} // namespace
+
+// The file is assembled front to back in one buffer of its final size: the key section's
+// length is known from the line count, and each text's offset from the texts before it.
+std::string buildTable(std::span<const std::string> lines) {
+  const std::uint64_t keyLength = std::uint64_t{texttable::kKeyEntrySize} * lines.size();
+  if (keyLength > kLimit)
+    throw TableError("The document has " + std::to_string(lines.size()) +
+                     " lines; a table's key section can hold at most " +
+                     std::to_string(kLimit / texttable::kKeyEntrySize) + " entries");
+  std::uint64_t dataLength = 0;
+  for (const std::string &line : lines) dataLength += 2 * (std::uint64_t{storedText(splitEntryLine(line).text).size()} + 1);
+  if (dataLength > kLimit)
+    throw TableError("The texts of the document take " + std::to_string(dataLength) +
+                     " bytes; a table's text data can hold at most " + std::to_string(kLimit) + " bytes");
+
+  const std::size_t keyStart = texttable::kHeaderSize;
+  const std::size_t dataStart = keyStart + keyLength + texttable::kHeaderSize;
+  std::string image(dataStart + dataLength, '\0');
+  putHeader(image.data(), texttable::kKeyTag, static_cast<std::uint32_t>(keyLength));
+  putHeader(image.data() + keyStart + keyLength, texttable::kDataTag, static_cast<std::uint32_t>(dataLength));
+
+  std::uint32_t offset = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const EntryLineParts parts = splitEntryLine(lines[i]);
+    if (parts.name.size() > texttable::kNameSize)
+      throw TableError("Line " + std::to_string(i) + " has a key name longer than 8 characters");
+    char *record = image.data() + keyStart + i * texttable::kKeyEntrySize;
+    putU32(record, offset);
+    // The bytes after a shorter name's zero byte stay zero.
+    std::memcpy(record + 4, parts.name.data(), parts.name.size());
+    const std::string_view text = storedText(parts.text);
+    char *unit = image.data() + dataStart + offset;
+    for (std::size_t c = 0; c < text.size(); ++c) unit[2 * c] = text[c];
+    offset += static_cast<std::uint32_t>(2 * (text.size() + 1));
+  }
+  return image;
+}
+
+QString forcedJmqName(const QString &name) {
+  const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot > slash) return name.left(dot) + QStringLiteral(".jmq");
+  return name + QStringLiteral(".jmq");
+}
