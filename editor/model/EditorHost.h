@@ -1,0 +1,57 @@
+#pragma once
+// What the editor model asks of the window that shows it: it announces what has changed
+// (in the past tense, so the view repaints just that) and borrows the clipboard.
+// The model works without a host (tests, headless use): every call is then skipped and
+// the clipboard is empty.
+
+#include "EditorTypes.h"
+
+#include <optional>
+#include <string>
+
+// What the clipboard holds for the editor: the text (8-bit code-page bytes, lines
+// separated by "\n"), and the selection mode when it came in the editor's private format.
+struct ClipboardText {
+  std::string bytes;
+  std::optional<SelectionMode> mode;
+};
+
+// The answer to a replacement that the search asks about (search option ssoPrompt).
+enum class ReplaceAnswer { Replace, Skip, ReplaceAll, Cancel };
+
+class EditorHost {
+public:
+  virtual ~EditorHost() = default;
+
+  // Line changes; `index` is 0-based into EditorModel::lines(), as it is after the change.
+  // None of these is called between beginUpdate() and the matching endUpdate().
+  virtual void linesChanged(int index, int count) = 0;
+  virtual void linesInserted(int index, int count) = 0;
+  virtual void linesDeleted(int index, int count) = 0;
+
+  // The caret moved, or the insert / overwrite mode changed (the caret's shape).
+  virtual void caretMoved() = 0;
+  // The selection (its range or its mode) changed.
+  virtual void selectionChanged() = 0;
+  // The top line or the left character of the view changed.
+  virtual void viewScrolled() = 0;
+  // The outermost endUpdate() ended an update state in which something changed:
+  // repaint everything once and re-read the scroll ranges.
+  virtual void updateEnded() = 0;
+
+  // Put text on the clipboard: as plain text and in the private format "SynEdit Control
+  // Block Type" (the mode byte, the text, a zero byte; see ClipboardFormat.h).
+  // When the clipboard cannot take it, throw std::runtime_error("Clipboard copy operation
+  // failed"); the model then has changed nothing (a cut removes nothing).
+  virtual void setClipboard(const std::string &bytes, SelectionMode mode) = 0;
+
+  // The clipboard's text: the private format when it is there (with its mode), else plain
+  // text converted to the code page, else nothing. When the private format's data cannot
+  // be read, throw std::runtime_error("Clipboard paste operation failed."); the model then
+  // has changed nothing.
+  virtual std::optional<ClipboardText> clipboardText() = 0;
+
+  // Asked before each replacement when ssoPrompt is set; the occurrence is selected.
+  // The main window never sets ssoPrompt, so the default replaces without asking.
+  virtual ReplaceAnswer askReplace() { return ReplaceAnswer::Replace; }
+};

@@ -1,0 +1,31 @@
+#pragma once
+// Character-level helpers on one line of text: screen columns with tabs expanded,
+// word boundaries and leading blanks. Columns are counted from 1 like BufferCoord.
+
+#include <string_view>
+
+inline constexpr int kTabWidth = 8;
+
+// The screen column (counted from 1) at which character column `charX` of `line` is
+// shown, with each tab reaching to the next multiple of `tabWidth`. A column past the
+// end of the line counts one screen column per character column beyond the end.
+int displayColumn(std::string_view line, int charX, int tabWidth = kTabWidth);
+
+// The character column shown at screen column `displayX` (counted from 1). A screen
+// column inside a tab gives the tab's own column; past the end of the line the result
+// goes on one character column per screen column.
+int charColumn(std::string_view line, int displayX, int tabWidth = kTabWidth);
+
+// The screen width of the whole line (tabs expanded).
+int displayWidth(std::string_view line, int tabWidth = kTabWidth);
+
+// Word characters: letters and digits of the code page, and the underscore.
+bool isWordChar(char ch);
+
+// Number of blanks and tabs at the start of the line.
+int leadingBlankCount(std::string_view line);
+
+// The start (character column) of the next word after column `x`, or 0 when the line has
+// none; and the start of the word that begins before `x`, or 0 when there is none.
+int nextWordStart(std::string_view line, int x);
+int previousWordStart(std::string_view line, int x);

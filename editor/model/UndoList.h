@@ -1,0 +1,106 @@
+#pragma once
+// One history of changes: the undo list or the redo list of the editor.
+//
+// How the editor's undo works
+// ---------------------------
+// Entries. Every edit of the text is recorded as one entry: the lines it replaced, the
+// lines it put in their place, where they start, and the caret and selection before and
+// after. An entry can therefore be taken back and made again exactly.
+//
+// Changes. Each user action (a typed character, a paste, one replacement of a search) is
+// one change, and every entry it makes carries the change's number and its kind. Most
+// changes are one entry; a typed character that replaces a selection is two (removal and
+// insertion), and so is every replacement made by a search. Undo always takes back whole
+// changes: the newest entry and every older entry with the same change number.
+//
+// Grouping. With eoGroupUndo, one Undo goes on taking back older changes while the next
+// older entry is of the same kind as the first entry taken back, so a run of typed
+// characters goes back in one step. Redo mirrors this on the redo list. Kinds are
+// recorded per command (typing, Del, BkSp, paste, search replacement, ...).
+//
+// The cap. A list holds at most `capacity` entries (MaxUndo, 88 in the main window).
+// Pushing past the cap drops the oldest whole change first, so a list never starts in the
+// middle of a change: taking back a half change would leave the text in a state that
+// never existed. Every change of this editor has at most three entries, so at least the
+// newest 85 entries always stay.
+//
+// The save point. Each entry gets a serial number, unique for the editor's life. The state
+// of the text is named by the serial of the newest entry in the undo list; an empty list
+// is named by the serial of the last entry it dropped (0 when it never dropped one). The
+// editor remembers the state name at the last save; "modified" means the current name
+// differs. A state that was dropped by the cap or cleared from the redo list can never
+// come back, so its name never matches again. Programmatic line changes (loading) clear
+// both lists and make the new text the saved state.
+
+#include "EditorTypes.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+// The kind of command that made an entry; group undo compares these.
+enum class UndoKind : std::uint8_t {
+  Typing,
+  DeleteChar,
+  DeleteLastChar,
+  DeleteWord,
+  DeleteLastWord,
+  DeleteEol,
+  DeleteLine,
+  LineBreak,
+  InsertLine,
+  Indent,
+  Unindent,
+  Paste,
+  Cut,
+  Replace,
+  DragDrop,
+  SetSelText,
+};
+
+// The caret and the selection at one moment.
+struct EditState {
+  BufferCoord caret;
+  BufferCoord anchor; // where the selection started
+  BufferCoord active; // where it ends; equal to anchor when nothing is selected
+  SelectionMode mode = SelectionMode::Normal;
+};
+
+struct UndoEntry {
+  UndoKind kind = UndoKind::Typing;
+  std::uint64_t change = 0; // change number shared by the entries of one change
+  std::uint64_t serial = 0; // unique, names the state after this entry
+  int firstLine = 0;        // 0-based index of the first line replaced
+  std::vector<std::string> oldLines;
+  std::vector<std::string> newLines;
+  EditState before;
+  EditState after;
+};
+
+class UndoList {
+public:
+  explicit UndoList(int capacity) : m_capacity(capacity) {}
+
+  int capacity() const { return m_capacity; }
+  void setCapacity(int capacity);
+
+  bool empty() const { return m_entries.empty(); }
+  int size() const { return static_cast<int>(m_entries.size()); }
+  const UndoEntry &top() const { return m_entries.back(); }
+
+  // Adds an entry, dropping the oldest whole changes while the list is over its capacity.
+  void push(UndoEntry entry);
+  UndoEntry pop();
+  void clear();
+
+  // The name of the current state (see the save point above).
+  std::uint64_t stateId() const;
+
+private:
+  void dropOldestChange();
+
+  int m_capacity;
+  std::deque<UndoEntry> m_entries;
+  std::uint64_t m_droppedSerial = 0;
+};
