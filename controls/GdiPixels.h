@@ -1,0 +1,36 @@
+#pragma once
+// Pixel-exact stand-ins for the few GDI drawing steps whose pixels QPainter does not reproduce:
+// lines that leave out their end pixel, the dotted inverting focus rectangle, the copy of a
+// bitmap with a transparent key colour, and the grey level of a disabled glyph.
+// All of them work on a QImage in Format_RGB32 and ignore pixels outside it.
+
+#include <QImage>
+#include <QPoint>
+#include <QRgb>
+
+namespace gdi {
+
+// A rectangle as GDI gives it: it covers columns left to right - 1 and rows top to bottom - 1.
+struct Rect {
+  int left;
+  int top;
+  int right;
+  int bottom;
+};
+
+// Sets the pixels of the line from `from` to `to`: the start pixel is drawn, the end pixel not.
+void line(QImage &image, QPoint from, QPoint to, QRgb colour);
+
+// Inverts every other pixel of the one-pixel outline of `r`, starting with its top-left pixel.
+// Like GDI, the top and bottom rows span the full width and the side columns the rows between
+// them, each inverted once; an empty rectangle draws nothing.
+void drawFocusRect(QImage &image, Rect r);
+
+// Copies `source` with its top-left corner at `at`; pixels of the colour `key` become `fill`.
+void copyWithKeyColour(QImage &target, QPoint at, const QImage &source, QRgb key, QRgb fill);
+
+// The grey of a colour: round(r * 0.3 + g * 0.59 + b * 0.11), computed in 80-bit extended
+// precision with the nearest-even rule for the products, the sums and the final rounding.
+int GrayLevel(int red, int green, int blue);
+
+} // namespace gdi

@@ -1,0 +1,128 @@
+// TKestobtn's paint operation. Every paint draws the whole button into a back buffer, from its
+// state alone, and then copies the buffer to the screen; the pixel steps that must match GDI
+// exactly (lines, the focus rectangle, the keyed glyph copy, the grey level) go through gdi::.
+#include "GdiPixels.h"
+#include "Kestobtn.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+void TKestobtn::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.drawImage(0, 0, render());
+}
+
+QImage TKestobtn::render() const {
+  const int W = width();
+  const int H = height();
+  QImage canvas(W, H, QImage::Format_RGB32);
+  canvas.fill(toQColor(m_color));
+
+  const QFontMetrics metrics(font());
+  const int tw = metrics.horizontalAdvance(m_caption);
+  const int th = metrics.height();
+  const int gw = m_glyph.width();
+  const int gh = m_glyph.height();
+  // Caption and glyph are centred as one group; every division truncates toward zero.
+  int tx = W / 2 - tw / 2 + m_spacer;
+  int gx = 0;
+  if (!m_glyph.isNull()) {
+    gx = W / 2 - (gw + tw) / 2 - m_spacer;
+    tx = (gw - tw) / 2 + W / 2 + m_spacer;
+  }
+  const int ty = H / 2 - th / 2;
+  const int gy = H / 2 - gh / 2;
+  const int shift = m_down ? 1 : 0;
+  paintCaption(canvas, QPoint(tx + shift, ty + shift));
+  paintGlyph(canvas, QPoint(gx + shift, gy + shift));
+
+  if (m_flat)
+    paintFlatBorder(canvas);
+  else
+    paintBevel(canvas);
+  if (m_roundededges) {
+    const QRgb face = toQColor(m_color).rgb();
+    for (const QPoint corner : {QPoint(0, 0), QPoint(0, H - 1), QPoint(W - 1, 0), QPoint(W - 1, H - 1)})
+      if (canvas.valid(corner)) canvas.setPixel(corner, face);
+  }
+  if (m_enabled && m_hasFocus && m_drawFocusrect) paintFocus(canvas);
+  return canvas;
+}
+
+void TKestobtn::paintCaption(QImage &canvas, QPoint at) const {
+  if (m_caption.isEmpty()) return;
+  QPainter painter(&canvas);
+  painter.setFont(font());
+  const int baseline = at.y() + QFontMetrics(font()).ascent();
+  if (m_enabled) {
+    painter.setPen(toQColor(m_fontColor));
+    painter.drawText(at.x(), baseline, m_caption);
+    return;
+  }
+  // Engraved: a shadow copy, then a highlight copy one pixel right and down over it.
+  painter.setPen(toQColor(clBtnShadow));
+  painter.drawText(at.x(), baseline, m_caption);
+  painter.setPen(toQColor(clBtnHighlight));
+  painter.drawText(at.x() + 1, baseline + 1, m_caption);
+}
+
+void TKestobtn::paintGlyph(QImage &canvas, QPoint at) const {
+  if (m_glyph.isNull()) return;
+  // The working copy: the glyph over white, so that a picture with alpha has plain pixels.
+  QImage work(m_glyph.size(), QImage::Format_RGB32);
+  work.fill(Qt::white);
+  {
+    QPainter painter(&work);
+    painter.drawImage(0, 0, m_glyph);
+  }
+  if (!m_enabled) {
+    for (int y = 0; y < work.height(); ++y) {
+      for (int x = 0; x < work.width(); ++x) {
+        const QRgb p = work.pixel(x, y);
+        const int v = gdi::GrayLevel(qRed(p), qGreen(p), qBlue(p));
+        work.setPixel(x, y, qRgb(v, v, v));
+      }
+    }
+  }
+  // The top-left pixel names the transparent colour, wherever else it occurs.
+  gdi::copyWithKeyColour(canvas, at, work, work.pixel(0, 0), toQColor(m_color).rgb());
+}
+
+void TKestobtn::paintBevel(QImage &canvas) const {
+  const int W = width();
+  const int H = height();
+  const QRgb border = toQColor(m_bordercolor).rgb();
+  const QRgb light = toQColor(m_colorLight).rgb();
+  const QRgb shadow = toQColor(m_colorShadow).rgb();
+  gdi::line(canvas, {0, 0}, {W - 1, 0}, border);
+  gdi::line(canvas, {W - 1, 0}, {W - 1, H - 1}, border);
+  gdi::line(canvas, {W - 1, H - 1}, {0, H - 1}, border);
+  gdi::line(canvas, {0, H - 1}, {0, 0}, border);
+
+  const QRgb topLeft = m_down ? shadow : light;
+  gdi::line(canvas, {1, 1}, {W - 2, 1}, topLeft);
+  gdi::line(canvas, {1, 1}, {1, H - 2}, topLeft);
+  if (m_down && m_noBottomDownBorder) return;
+
+  const QRgb bottomRight = m_down ? light : shadow;
+  gdi::line(canvas, {W - 2, H - 2}, {W - 2, 1}, bottomRight);
+  gdi::line(canvas, {W - 2, H - 2}, {1, H - 2}, bottomRight);
+}
+
+void TKestobtn::paintFlatBorder(QImage &canvas) const {
+  const int W = width();
+  const int H = height();
+  const QRgb light = toQColor(m_colorLight).rgb();
+  const QRgb shadow = toQColor(m_colorShadow).rgb();
+  const QRgb topLeft = m_down ? shadow : light;
+  const QRgb bottomRight = m_down ? light : shadow;
+  gdi::line(canvas, {0, 0}, {W - 1, 0}, topLeft);
+  gdi::line(canvas, {0, 0}, {0, H}, topLeft);
+  gdi::line(canvas, {W - 1, 0}, {W - 1, H - 1}, bottomRight);
+  gdi::line(canvas, {W - 1, H - 1}, {0, H - 1}, bottomRight);
+}
+
+void TKestobtn::paintFocus(QImage &canvas) const {
+  const int i = m_inflateFocusRect;
+  gdi::drawFocusRect(canvas, {3 - i, 3 - i, width() - 3 + i, height() - 3 + i});
+}
