@@ -1,0 +1,188 @@
+// TForm1: start-up and the file commands (New, Open, Save, Save As, Exit, a dropped file,
+// Contents, About). Loading and saving themselves are in Unit1Document.cpp.
+
+#include "Unit1.h"
+
+#include "ErrorReport.h"
+#include "TSynEdit.h"
+#include "TableReader.h"
+#include "WindowTexts.h"
+#include "model/EditorModel.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+const QString kFilter = QStringLiteral("*.jmq (*.jmq)");
+
+// The Open dialog takes any typed name: a name that names no file then opens nothing.
+QString runOpenDialog(QWidget *parent) {
+  QFileDialog dialog(parent, QString(), QString(), kFilter);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
+// The Save dialog asks before it replaces an existing file.
+QString runSaveDialog(QWidget *parent) {
+  QFileDialog dialog(parent, QString(), QString(), kFilter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
+  if (!Form1) Form1 = this;
+  usePlatformPrompts();
+  createComponents();
+}
+
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
+}
+
+EditorModel &TForm1::model() const { return editor->model(); }
+
+void TForm1::usePlatformPrompts() {
+  const QString title = QApplication::applicationName();
+  prompts.chooseOpenFile = [this] { return runOpenDialog(this); };
+  prompts.chooseSaveFile = [this] { return runSaveDialog(this); };
+  prompts.askSaveChanges = [this, title] {
+    const auto answer = QMessageBox::warning(
+        this, title, QStringLiteral("Save changes?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save) return SaveChoice::Save;
+    if (answer == QMessageBox::Discard) return SaveChoice::Discard;
+    return SaveChoice::Cancel;
+  };
+  prompts.confirmReplace = [this, title](const QString &existingFile) {
+    const auto answer = QMessageBox::question(
+        this, title,
+        QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(existingFile),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes ? OverwriteAnswer::Replace : OverwriteAnswer::Keep;
+  };
+  // The About box has no parent, so that it opens centred on the screen.
+  prompts.showAbout = [title](const QString &text) {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+  };
+  prompts.showWarning = [this, title](const QString &text) {
+    QMessageBox::warning(this, title, text);
+  };
+}
+
+void TForm1::FormCreate(const QStringList &arguments) {
+  if (arguments.size() < 2) return;
+  const QString &name = arguments.at(1);
+  if (!isExistingFile(name)) return;
+  openfile(name);
+}
+
+bool TForm1::mayReplaceDocument() {
+  if (!model().modified()) return true;
+  switch (prompts.askSaveChanges()) {
+  case SaveChoice::Discard:
+    return true;
+  case SaveChoice::Cancel:
+    return false;
+  case SaveChoice::Save:
+    break;
+  }
+  FileSaveItemClick();
+  return !model().modified();
+}
+
+void TForm1::FileNewItemClick() {
+  if (m_loading || !mayReplaceDocument()) return;
+  model().clearLines();
+  model().markSaved();
+  m_currentfile.clear();
+}
+
+void TForm1::openbuttonClick() {
+  if (m_loading) return;
+  const QString name = prompts.chooseOpenFile();
+  if (name.isEmpty() || !isExistingFile(name)) return;
+  if (!mayReplaceDocument()) return;
+  openfile(name);
+}
+
+void TForm1::FileSaveItemClick() {
+  if (m_loading) return;
+  if (isExistingFile(m_currentfile)) savefile(m_currentfile);
+  // The save may have changed currentfile; a name that names no file turns Save into Save As.
+  if (!isExistingFile(m_currentfile)) FileSaveAsItemClick();
+}
+
+void TForm1::FileSaveAsItemClick() {
+  if (m_loading) return;
+  const QString name = prompts.chooseSaveFile();
+  if (name.isEmpty()) return;
+  savefile(name);
+}
+
+void TForm1::FileExitItemClick() { close(); }
+
+void TForm1::closeEvent(QCloseEvent *event) {
+  if (m_loading) {
+    // The load runs on inside this window's event processing: close once it has ended.
+    m_closeAfterLoad = true;
+    event->ignore();
+    return;
+  }
+  bool mayClose = false;
+  guarded(this, [&] { mayClose = mayReplaceDocument(); });
+  if (!mayClose) {
+    event->ignore();
+    return;
+  }
+  FindDialog1->close();
+  ReplaceDialog1->close();
+  if (m_helpWindow) m_helpWindow->close();
+  event->accept();
+}
+
+void TForm1::RQV_dragdrop1filesdropped(int /*numitems*/, const QStringList &list) {
+  if (m_loading || list.isEmpty()) return;
+  const QString &name = list.constFirst();
+  if (!isExistingFile(name)) return;
+  if (!mayReplaceDocument()) return;
+  openfile(name);
+}
+
+void TForm1::HelpContentsItemClick() {
+  if (!m_helpWindow) {
+    auto *window = new QDialog(this);
+    window->setObjectName(QStringLiteral("helpWindow"));
+    window->setWindowTitle(QStringLiteral("jmq editor help"));
+    auto *layout = new QVBoxLayout(window);
+    auto *text = new QTextBrowser(window);
+    text->setHtml(helpText());
+    layout->addWidget(text);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
+    connect(buttons, &QDialogButtonBox::rejected, window, &QDialog::close);
+    layout->addWidget(buttons);
+    window->resize(460, 420);
+    m_helpWindow = window;
+  }
+  m_helpWindow->show();
+  m_helpWindow->raise();
+  m_helpWindow->activateWindow();
+}
+
+void TForm1::HelpAboutItemClick() { prompts.showAbout(aboutText()); }

@@ -1,0 +1,154 @@
+#pragma once
+// TForm1, the program's one window: the editor holding the document as entry lines, the
+// toolbar, the menus, the Find and Replace dialogs, the check results panel and the progress
+// strip. The window coordinates; loading, checking and saving are the document core's work.
+
+#include "FindDialogs.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class EditorModel;
+class QAction;
+class QListWidget;
+class QMenu;
+class QToolBar;
+class TableReader;
+class TKestobtn;
+class TRQV_dragdrop;
+class TRQV_progressbar;
+class TSynEdit;
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+public:
+  explicit TForm1(QWidget *parent = nullptr);
+  ~TForm1() override;
+
+  // Answers of the user to the questions the window asks. The window starts with the real
+  // dialogs; tests put their own answers in place.
+  enum class SaveChoice { Save, Discard, Cancel };
+  enum class OverwriteAnswer { Replace, Keep };
+  struct Prompts {
+    std::function<QString()> chooseOpenFile; // empty when cancelled
+    std::function<QString()> chooseSaveFile; // empty when cancelled
+    std::function<SaveChoice()> askSaveChanges;
+    std::function<OverwriteAnswer(const QString &existingFile)> confirmReplace;
+    std::function<void(const QString &text)> showAbout;
+    std::function<void(const QString &text)> showWarning;
+  };
+  Prompts prompts;
+
+  // Start-up: opens the file named by the first parameter after the program's name when it
+  // names an existing file; further parameters are ignored.
+  void FormCreate(const QStringList &arguments);
+
+  // The document routines.
+  void openfile(const QString &fileName);
+  void savefile(const QString &fileName);
+  bool checklines();
+  const QString &currentfile() const { return m_currentfile; }
+  bool loading() const { return m_loading; }
+  EditorModel &model() const;
+
+  // Handlers, named after the component they were first made for.
+  void FileNewItemClick();
+  void openbuttonClick();
+  void FileSaveItemClick();
+  void FileSaveAsItemClick();
+  void FileExitItemClick();
+  void RQV_dragdrop1filesdropped(int numitems, const QStringList &list);
+  void HelpContentsItemClick();
+  void HelpAboutItemClick();
+  void undobuttonClick();
+  void redobuttonClick();
+  void cutClick();
+  void copy_Click();
+  void pasteClick();
+  void selectall1Click();
+  void findbuttonClick();
+  void replacebuttonClick();
+  void Findnext1Click();
+  void FindDialog1Find(TFindDialog *Sender);
+  void ReplaceDialog1Replace(TReplaceDialog *Sender);
+  void syncheckClick();
+  void Kestobtn1Click();
+  void errlistClick();
+
+  // Components, as the form describes them.
+  QToolBar *Toolbar971 = nullptr;
+  QAction *openbutton = nullptr;
+  QAction *savebutton = nullptr;
+  QAction *undobutton = nullptr;
+  QAction *redobutton = nullptr;
+  QAction *cut = nullptr;
+  QAction *copy_ = nullptr;
+  QAction *paste = nullptr;
+  QAction *findbutton = nullptr;
+  QAction *replacebutton = nullptr;
+  QAction *syncheck = nullptr;
+  TSynEdit *editor = nullptr;
+  QWidget *erroroutput = nullptr;
+  QListWidget *errlist = nullptr;
+  TKestobtn *Kestobtn1 = nullptr;
+  QWidget *display = nullptr;
+  TRQV_progressbar *progressbar = nullptr;
+  TFindDialog *FindDialog1 = nullptr;
+  TReplaceDialog *ReplaceDialog1 = nullptr;
+  TRQV_dragdrop *RQV_dragdrop1 = nullptr;
+
+  QMenu *FileMenu = nullptr;
+  QAction *FileNewItem = nullptr;
+  QAction *FileOpenItem = nullptr;
+  QAction *FileSaveItem = nullptr;
+  QAction *FileSaveAsItem = nullptr;
+  QAction *FileExitItem = nullptr;
+  QMenu *EditMenu = nullptr;
+  QAction *Find1 = nullptr;
+  QAction *Findnext1 = nullptr;
+  QAction *EditUndoItem = nullptr;
+  QAction *redo1 = nullptr;
+  QAction *EditCutItem = nullptr;
+  QAction *EditCopyItem = nullptr;
+  QAction *EditPasteItem = nullptr;
+  QAction *selectall1 = nullptr;
+  QMenu *HelpMenu = nullptr;
+  QAction *HelpContentsItem = nullptr;
+  QAction *HelpAboutItem = nullptr;
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+
+private:
+  // Unit1Components.cpp: the form description.
+  void createComponents();
+  void createToolbar();
+  void createMenus();
+  void createPanels();
+  void createDialogs();
+  void connectHandlers();
+  void usePlatformPrompts();
+
+  // Unit1Document.cpp.
+  class LoadState;
+  void fillEditor(const TableReader &reader);
+  void warnAboutChanges(const TableReader &reader);
+  void setFileCommandsEnabled(bool enabled);
+  void setProgress(std::size_t done, std::size_t total);
+
+  // Asks to save a modified document before it is replaced; false when the user cancels or
+  // the save did not happen (a failed check, a cancelled dialog).
+  bool mayReplaceDocument();
+
+  QString m_currentfile;
+  bool m_loading = false;
+  bool m_closeAfterLoad = false;
+  QWidget *m_helpWindow = nullptr;
+};
+
+// The running program's main window.
+extern TForm1 *Form1;

@@ -1,0 +1,296 @@
+// The form description of TForm1: its components with their stored settings, in the stored
+// order, and the handlers bound to them.
+
+#include "Unit1.h"
+
+#include "ErrorReport.h"
+#include "FindDialogs.h"
+#include "Kestobtn.h"
+#include "RQV_dragdrop.h"
+#include "RQV_progressbar.h"
+#include "TColor.h"
+#include "TSynEdit.h"
+#include "ToolbarPictures.h"
+#include "WindowTexts.h"
+#include "model/EditorModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kToolButtonSize = 23;
+constexpr int kSeparatorSize = 7;
+constexpr int kErrorOutputHeight = 62;
+constexpr int kDisplayHeight = 18;
+constexpr int kCloseButtonWidth = 34;
+
+// Fonts given as a character height in pixels, as the stored settings give them.
+QFont pixelFont(const QString &family, int pixels) {
+  QFont font(family);
+  font.setPixelSize(pixels);
+  return font;
+}
+
+// A 7-pixel toolbar separator: an etched vertical line in the middle of its strip.
+QWidget *toolbarSeparator(QToolBar *bar, const char *name) {
+  auto *sep = new QFrame(bar);
+  sep->setObjectName(QLatin1String(name));
+  sep->setFrameShape(QFrame::VLine);
+  sep->setFrameShadow(QFrame::Sunken);
+  sep->setFixedSize(kSeparatorSize, kToolButtonSize);
+  bar->addWidget(sep);
+  return sep;
+}
+
+} // namespace
+
+void TForm1::createComponents() {
+  setWindowTitle(QStringLiteral("Velkmar JMQ editor"));
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, toQColor(clBtnFace));
+  setPalette(pal);
+  setFont(pixelFont(QStringLiteral("Tahoma"), 11));
+  move(233, 123);
+
+  createToolbar();
+  createPanels();
+  createMenus();
+  createDialogs();
+
+  RQV_dragdrop1 = new TRQV_dragdrop(this);
+  RQV_dragdrop1->setActive(true);
+
+  // The client area is 644 x 320 below the menu bar.
+  resize(644, 320 + menuBar()->sizeHint().height());
+  connectHandlers();
+}
+
+void TForm1::createToolbar() {
+  Toolbar971 = new QToolBar(QStringLiteral("File"), this);
+  Toolbar971->setObjectName(QStringLiteral("Toolbar971"));
+  Toolbar971->setMovable(true);
+  Toolbar971->setFloatable(true);
+  Toolbar971->setAllowedAreas(Qt::TopToolBarArea);
+  Toolbar971->setIconSize(QSize(16, 16));
+  Toolbar971->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  Toolbar971->setContentsMargins(0, 0, 0, 0);
+  Toolbar971->layout()->setSpacing(0);
+  addToolBar(Qt::TopToolBarArea, Toolbar971);
+
+  // Buttons have no text, so that no tooltip shows; only syncheck shows its hint.
+  auto button = [this](const char *name, const QIcon &icon) {
+    auto *action = new QAction(icon, QString(), this);
+    action->setObjectName(QLatin1String(name));
+    Toolbar971->addAction(action);
+    if (QWidget *w = Toolbar971->widgetForAction(action)) {
+      w->setObjectName(QLatin1String(name));
+      w->setFixedSize(kToolButtonSize, kToolButtonSize);
+    }
+    return action;
+  };
+  using namespace toolbarpictures;
+  openbutton = button("openbutton", openFolder());
+  savebutton = button("savebutton", compactDisc());
+  savebutton->setStatusTip(QStringLiteral("save")); // its hint, shown nowhere
+  toolbarSeparator(Toolbar971, "ToolbarSep971");
+  undobutton = button("undobutton", undoArrow());
+  redobutton = button("redobutton", redoArrow());
+  toolbarSeparator(Toolbar971, "ToolbarSep972");
+  cut = button("cut", scissors());
+  copy_ = button("copy_", twoSheets());
+  paste = button("paste", clipboard());
+  toolbarSeparator(Toolbar971, "ToolbarSep973");
+  findbutton = button("findbutton", magnifier());
+  replacebutton = button("replacebutton", magnifierRed());
+  syncheck = button("syncheck", checkSign());
+  syncheck->setToolTip(QStringLiteral("syntax check"));
+}
+
+void TForm1::createPanels() {
+  auto *client = new QWidget(this);
+  auto *column = new QVBoxLayout(client);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  editor = new TSynEdit(client);
+  editor->setObjectName(QStringLiteral("editor"));
+  editor->setFont(pixelFont(QStringLiteral("Courier New"), 12));
+  model().setLines(openingText());
+  model().markSaved();
+  column->addWidget(editor, 1);
+
+  erroroutput = new QWidget(client);
+  erroroutput->setObjectName(QStringLiteral("erroroutput"));
+  erroroutput->setFixedHeight(kErrorOutputHeight);
+  auto *row = new QHBoxLayout(erroroutput);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  errlist = new QListWidget(erroroutput);
+  errlist->setObjectName(QStringLiteral("errlist"));
+  errlist->setSelectionMode(QAbstractItemView::SingleSelection);
+  errlist->setSortingEnabled(false);
+  errlist->setUniformItemSizes(true);
+  row->addWidget(errlist, 1);
+
+  Kestobtn1 = new TKestobtn(erroroutput);
+  Kestobtn1->setObjectName(QStringLiteral("Kestobtn1"));
+  Kestobtn1->setFixedWidth(kCloseButtonWidth);
+  Kestobtn1->setCaption(QStringLiteral("close"));
+  Kestobtn1->setColor(clBtnFace);
+  Kestobtn1->setColor_light(15263976);
+  Kestobtn1->setColor_shadow(9211020);
+  Kestobtn1->setBordercolor(clBlack);
+  Kestobtn1->setFlat(false);
+  Kestobtn1->setRoundededges(false);
+  Kestobtn1->setDown(false);
+  Kestobtn1->setCheckbox(false);
+  Kestobtn1->setDrawFocusrect(true);
+  Kestobtn1->setInflateFocusRect(0);
+  Kestobtn1->setSpacer(0);
+  Kestobtn1->setNoBottomDownBorder(true);
+  Kestobtn1->setFont(pixelFont(QStringLiteral("Tahoma"), 11));
+  Kestobtn1->setFontColor(clBlack);
+  Kestobtn1->setFocusPolicy(Qt::StrongFocus);
+  row->addWidget(Kestobtn1);
+  erroroutput->hide();
+  column->addWidget(erroroutput);
+
+  display = new QWidget(client);
+  display->setObjectName(QStringLiteral("display"));
+  display->setFixedHeight(kDisplayHeight);
+  auto *strip = new QHBoxLayout(display);
+  strip->setContentsMargins(0, 0, 0, 0);
+  progressbar = new TRQV_progressbar(display);
+  progressbar->setObjectName(QStringLiteral("progressbar"));
+  progressbar->setElementColor1(clBlue);
+  progressbar->setColor1_1(clBtnFace);
+  strip->addWidget(progressbar);
+  column->addWidget(display);
+
+  setCentralWidget(client);
+  setTabOrder(editor, errlist);
+  setTabOrder(errlist, Kestobtn1);
+}
+
+void TForm1::createMenus() {
+  // Items hold window-wide keys, so a key held by the menu never reaches the focused control.
+  auto item = [this](QMenu *menu, const char *name, const QString &caption, const QString &hint,
+                     const QKeySequence &key) {
+    auto *action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    action->setStatusTip(hint);
+    if (!key.isEmpty()) {
+      action->setShortcut(key);
+      action->setShortcutContext(Qt::WindowShortcut);
+      addAction(action);
+    }
+    return action;
+  };
+  const QString none;
+  FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+  FileNewItem = item(FileMenu, "FileNewItem", QStringLiteral("&New"),
+                     QStringLiteral("Create a new file"), QKeySequence(QStringLiteral("Ctrl+N")));
+  FileOpenItem = item(FileMenu, "FileOpenItem", QStringLiteral("&Open..."),
+                      QStringLiteral("Open an existing file"), QKeySequence(QStringLiteral("Ctrl+O")));
+  FileSaveItem = item(FileMenu, "FileSaveItem", QStringLiteral("&Save"),
+                      QStringLiteral("Save current file"), QKeySequence(QStringLiteral("Ctrl+S")));
+  FileSaveAsItem = item(FileMenu, "FileSaveAsItem", QStringLiteral("Save &As..."),
+                        QStringLiteral("Save current file under a new name"), QKeySequence());
+  FileMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
+  FileExitItem = item(FileMenu, "FileExitItem", QStringLiteral("E&xit"),
+                      QStringLiteral("Exit this application"),
+                      QKeySequence(QStringLiteral("Ctrl+Alt+X")));
+
+  EditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+  Find1 = item(EditMenu, "Find1", QStringLiteral("Find"), none,
+               QKeySequence(QStringLiteral("Ctrl+F")));
+  Findnext1 = item(EditMenu, "Findnext1", QStringLiteral("Find next"), none,
+                   QKeySequence(QStringLiteral("F3")));
+  EditMenu->addSeparator()->setObjectName(QStringLiteral("_"));
+  EditUndoItem = item(EditMenu, "EditUndoItem", QStringLiteral("&Undo"),
+                      QStringLiteral("Undo the last action"), QKeySequence(QStringLiteral("Ctrl+Z")));
+  redo1 = item(EditMenu, "redo1", QStringLiteral("&Redo"), QStringLiteral("Redo the last action"),
+               QKeySequence(QStringLiteral("Ctrl+Y")));
+  EditMenu->addSeparator()->setObjectName(QStringLiteral("N2"));
+  EditCutItem = item(EditMenu, "EditCutItem", QStringLiteral("Cu&t"),
+                     QStringLiteral("Delete selected item"), QKeySequence(QStringLiteral("Ctrl+X")));
+  EditCopyItem = item(EditMenu, "EditCopyItem", QStringLiteral("&Copy"),
+                      QStringLiteral("Copy selected item to clipboard"),
+                      QKeySequence(QStringLiteral("Ctrl+C")));
+  EditPasteItem = item(EditMenu, "EditPasteItem", QStringLiteral("&Paste"),
+                       QStringLiteral("Paste contents of clipboard"),
+                       QKeySequence(QStringLiteral("Ctrl+V")));
+  selectall1 = item(EditMenu, "selectall1", QStringLiteral("select all"), none,
+                    QKeySequence(QStringLiteral("Ctrl+A")));
+
+  HelpMenu = menuBar()->addMenu(QStringLiteral("&F1"));
+  HelpContentsItem = item(HelpMenu, "HelpContentsItem", QStringLiteral("&Contents"),
+                          QStringLiteral("Display the help contents screen"), QKeySequence());
+  HelpMenu->addSeparator()->setObjectName(QStringLiteral("N3"));
+  HelpAboutItem = item(HelpMenu, "HelpAboutItem", QStringLiteral("&About..."),
+                       QStringLiteral("Show program information"), QKeySequence(QStringLiteral("F1")));
+}
+
+void TForm1::createDialogs() {
+  FindDialog1 = new TFindDialog(this);
+  FindDialog1->setObjectName(QStringLiteral("FindDialog1"));
+  ReplaceDialog1 = new TReplaceDialog(this);
+  ReplaceDialog1->setObjectName(QStringLiteral("ReplaceDialog1"));
+}
+
+void TForm1::connectHandlers() {
+  // Every handler runs inside the guard, so an error is reported and the window goes on.
+  auto bind = [this](QAction *action, void (TForm1::*handler)()) {
+    connect(action, &QAction::triggered, this, [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
+  };
+  bind(FileNewItem, &TForm1::FileNewItemClick);
+  bind(openbutton, &TForm1::openbuttonClick);
+  bind(FileOpenItem, &TForm1::openbuttonClick);
+  bind(savebutton, &TForm1::FileSaveItemClick);
+  bind(FileSaveItem, &TForm1::FileSaveItemClick);
+  bind(FileSaveAsItem, &TForm1::FileSaveAsItemClick);
+  bind(FileExitItem, &TForm1::FileExitItemClick);
+  bind(HelpContentsItem, &TForm1::HelpContentsItemClick);
+  bind(HelpAboutItem, &TForm1::HelpAboutItemClick);
+  bind(undobutton, &TForm1::undobuttonClick);
+  bind(EditUndoItem, &TForm1::undobuttonClick);
+  bind(redobutton, &TForm1::redobuttonClick);
+  bind(redo1, &TForm1::redobuttonClick);
+  bind(cut, &TForm1::cutClick);
+  bind(EditCutItem, &TForm1::cutClick);
+  bind(copy_, &TForm1::copy_Click);
+  bind(EditCopyItem, &TForm1::copy_Click);
+  bind(paste, &TForm1::pasteClick);
+  bind(EditPasteItem, &TForm1::pasteClick);
+  bind(selectall1, &TForm1::selectall1Click);
+  bind(findbutton, &TForm1::findbuttonClick);
+  bind(Find1, &TForm1::findbuttonClick);
+  bind(replacebutton, &TForm1::replacebuttonClick);
+  bind(Findnext1, &TForm1::Findnext1Click);
+  bind(syncheck, &TForm1::syncheckClick);
+
+  FindDialog1->OnFind = [this] { guarded(this, [this] { FindDialog1Find(FindDialog1); }); };
+  ReplaceDialog1->OnFind = [this] { guarded(this, [this] { FindDialog1Find(ReplaceDialog1); }); };
+  ReplaceDialog1->OnReplace = [this] {
+    guarded(this, [this] { ReplaceDialog1Replace(ReplaceDialog1); });
+  };
+  Kestobtn1->OnClick = [this](QObject *) { guarded(this, [this] { Kestobtn1Click(); }); };
+  RQV_dragdrop1->onfilesdropped = [this](int numitems, const QStringList &list) {
+    guarded(this, [&] { RQV_dragdrop1filesdropped(numitems, list); });
+  };
+  // The list's click event: a message chosen with the mouse or the keyboard.
+  connect(errlist, &QListWidget::itemClicked, this,
+          [this] { guarded(this, [this] { errlistClick(); }); });
+  connect(errlist, &QListWidget::currentRowChanged, this, [this] {
+    if (errlist->hasFocus() && QApplication::mouseButtons() == Qt::NoButton)
+      guarded(this, [this] { errlistClick(); });
+  });
+}

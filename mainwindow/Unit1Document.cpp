@@ -1,0 +1,161 @@
+// TForm1's document routines: loading a table into the editor, the line check with its
+// panel, and saving the editor's lines as a table.
+
+#include "Unit1.h"
+
+#include "LineCheck.h"
+#include "RQV_dragdrop.h"
+#include "RQV_progressbar.h"
+#include "TSynEdit.h"
+#include "TableReader.h"
+#include "TableWriter.h"
+#include "model/EditorModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+
+#include <algorithm>
+
+namespace {
+
+// Waiting events are processed at least this often while a table loads.
+constexpr qint64 kEventIntervalMs = 15;
+// Lines added between two looks at the clock.
+constexpr std::size_t kLinesPerClockCheck = 512;
+// A load that runs longer than this shows its progress.
+constexpr qint64 kProgressDelayMs = 300;
+// The warning after a load lists at most this many entries by number.
+constexpr std::size_t kListedChanges = 12;
+// Height of a message of the check results list.
+constexpr int kMessageHeight = 13;
+
+QString describe(const EntryChange &change) {
+  switch (change.kind) {
+  case EntryChange::Kind::BracketInText:
+    return QStringLiteral("entry %1: its text holds \"]\", so the line would split there")
+        .arg(change.entry);
+  case EntryChange::Kind::UnitAbove255:
+    return QStringLiteral("entry %1: a character above 255 would keep only its low byte")
+        .arg(change.entry);
+  }
+  return {};
+}
+
+} // namespace
+
+// For the time of a load: file commands and drops refused, the editor read-only and its line
+// list in its update state. Everything is put back also when the load ends with an error.
+class TForm1::LoadState {
+public:
+  explicit LoadState(TForm1 &form) : m_form(form), m_wasReadOnly(form.model().readOnly()) {
+    m_form.m_loading = true;
+    m_form.setFileCommandsEnabled(false);
+    m_form.model().setReadOnly(true);
+    m_form.model().beginUpdate();
+  }
+  ~LoadState() {
+    m_form.model().endUpdate();
+    m_form.model().setReadOnly(m_wasReadOnly);
+    m_form.setFileCommandsEnabled(true);
+    m_form.setProgress(0, 0);
+    m_form.m_loading = false;
+  }
+  LoadState(const LoadState &) = delete;
+  LoadState &operator=(const LoadState &) = delete;
+
+private:
+  TForm1 &m_form;
+  bool m_wasReadOnly;
+};
+
+void TForm1::setFileCommandsEnabled(bool enabled) {
+  for (QAction *action : {FileNewItem, FileOpenItem, FileSaveItem, FileSaveAsItem, openbutton,
+                          savebutton, syncheck})
+    action->setEnabled(enabled);
+  RQV_dragdrop1->setActive(enabled);
+}
+
+void TForm1::setProgress(std::size_t done, std::size_t total) {
+  if (total == 0) {
+    progressbar->setValue(0);
+    return;
+  }
+  // The bar counts in thousandths, so that any number of entries fits its int range.
+  progressbar->setMaximum(1000);
+  progressbar->setValue(static_cast<int>(done * 1000 / total));
+}
+
+void TForm1::openfile(const QString &fileName) {
+  if (!isExistingFile(fileName)) return;
+  // A file that cannot be read or is damaged throws here, before the editor is touched.
+  const TableReader reader(readTableFile(fileName), fileName.toStdString());
+  {
+    LoadState state(*this);
+    fillEditor(reader);
+  }
+  m_currentfile = fileName;
+  model().markSaved();
+  warnAboutChanges(reader);
+  if (m_closeAfterLoad) {
+    m_closeAfterLoad = false;
+    close();
+  }
+}
+
+void TForm1::fillEditor(const TableReader &reader) {
+  model().clearLines();
+  const std::size_t count = reader.count();
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+  qint64 lastEvents = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    model().addLine(reader.line(i));
+    if ((i + 1) % kLinesPerClockCheck != 0) continue;
+    const qint64 now = sinceStart.elapsed();
+    if (now - lastEvents < kEventIntervalMs) continue;
+    if (now >= kProgressDelayMs) setProgress(i + 1, count);
+    QApplication::processEvents();
+    lastEvents = sinceStart.elapsed();
+  }
+}
+
+void TForm1::warnAboutChanges(const TableReader &reader) {
+  const auto &changes = reader.changes();
+  if (changes.empty()) return;
+  QString text = QStringLiteral("%1 entries of %2 would change if the table were saved:\n")
+                     .arg(changes.size())
+                     .arg(m_currentfile);
+  const std::size_t listed = std::min(changes.size(), kListedChanges);
+  for (std::size_t i = 0; i < listed; ++i) text += QLatin1Char('\n') + describe(changes[i]);
+  if (changes.size() > listed)
+    text += QStringLiteral("\nand %1 more").arg(changes.size() - listed);
+  prompts.showWarning(text);
+}
+
+bool TForm1::checklines() {
+  model().setReadOnly(true);
+  errlist->clear();
+  const std::vector<std::string> messages = checkLines(model().lines());
+  for (const std::string &message : messages) {
+    auto *item = new QListWidgetItem(QString::fromStdString(message), errlist);
+    item->setSizeHint(QSize(0, kMessageHeight));
+  }
+  if (!messages.empty()) erroroutput->show();
+  model().setReadOnly(false);
+  return messages.empty();
+}
+
+void TForm1::savefile(const QString &fileName) {
+  if (!checklines()) return;
+  const std::string image = buildTable(model().lines());
+  const QString target = forcedJmqName(fileName);
+  // The forced extension can name another file than the one chosen: replace it only when asked.
+  if (target != fileName && target != m_currentfile && isExistingFile(target) &&
+      prompts.confirmReplace(target) == OverwriteAnswer::Keep)
+    return;
+  writeFileAtomically(target, image);
+  m_currentfile = target;
+  model().markSaved();
+}

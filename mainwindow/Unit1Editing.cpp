@@ -1,0 +1,82 @@
+// TForm1's editing and search commands and the check results panel's handlers. Each command
+// hands over to one operation of the editor.
+
+#include "Unit1.h"
+
+#include "TSynEdit.h"
+#include "codepage.h"
+#include "model/EditorModel.h"
+
+#include <QListWidget>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// The longest number text a message's line number is read from.
+constexpr int kMaxNumberText = 255;
+
+// The editor's search options for a dialog's options: the direction, match case and whole
+// word, plus replace and replace all where the Replace dialog asks for them.
+enum class ReplaceUse { Ignore, Take };
+SearchOptions toSearchOptions(TFindOptions options, ReplaceUse replace) {
+  SearchOptions result = 0;
+  if (!(options & frDown)) result |= ssoBackwards;
+  if (options & frMatchCase) result |= ssoMatchCase;
+  if (options & frWholeWord) result |= ssoWholeWord;
+  if (replace == ReplaceUse::Take) {
+    if (options & frReplace) result |= ssoReplace;
+    if (options & frReplaceAll) result |= ssoReplaceAll;
+  }
+  return result;
+}
+
+std::string toLines(const QString &text) { return codepage::fromUtf8Lossy(text.toStdString()); }
+
+} // namespace
+
+void TForm1::undobuttonClick() { model().undo(); }
+void TForm1::redobuttonClick() { model().redo(); }
+void TForm1::cutClick() { model().cutToClipboard(); }
+void TForm1::copy_Click() { model().copyToClipboard(); }
+void TForm1::pasteClick() { model().pasteFromClipboard(); }
+void TForm1::selectall1Click() { model().selectAll(); }
+
+void TForm1::findbuttonClick() { FindDialog1->Execute(); }
+void TForm1::replacebuttonClick() { ReplaceDialog1->Execute(); }
+
+// Always the Find dialog's text and options, whichever dialog searched last.
+void TForm1::Findnext1Click() { FindDialog1Find(FindDialog1); }
+
+void TForm1::FindDialog1Find(TFindDialog *Sender) {
+  model().searchReplace(toLines(Sender->FindText()), std::string(),
+                        toSearchOptions(Sender->Options(), ReplaceUse::Ignore));
+}
+
+void TForm1::ReplaceDialog1Replace(TReplaceDialog *Sender) {
+  model().searchReplace(toLines(Sender->FindText()), toLines(ReplaceDialog1->ReplaceText()),
+                        toSearchOptions(Sender->Options(), ReplaceUse::Take));
+}
+
+void TForm1::syncheckClick() { checklines(); }
+
+void TForm1::Kestobtn1Click() { erroroutput->hide(); }
+
+void TForm1::errlistClick() {
+  const int row = errlist->currentRow();
+  if (row < 0) return; // nothing selected: nothing to go to
+  const QString message = errlist->item(row)->text();
+  const QString kept = message.mid(message.lastIndexOf(QLatin1Char(':')) + 1).left(kMaxNumberText);
+  model().setCaretX(1);
+  bool ok = false;
+  QString digits = kept;
+  while (digits.startsWith(QLatin1Char(' '))) digits.remove(0, 1);
+  const qlonglong index = digits.toLongLong(&ok);
+  if (!ok)
+    throw std::runtime_error(
+        QStringLiteral("'%1' is not a valid integer value").arg(kept).toStdString());
+  const qlonglong lastLine = std::max<qlonglong>(1, static_cast<qlonglong>(model().lines().size()));
+  model().setCaretY(static_cast<int>(std::clamp<qlonglong>(index + 1, 1, lastLine)));
+  editor->setFocus();
+}

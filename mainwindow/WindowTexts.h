@@ -1,0 +1,17 @@
+#pragma once
+// The fixed texts of the main window: the editor's opening text, the About box and the short
+// help shown by Help > Contents.
+
+#include <QString>
+#include <string>
+#include <vector>
+
+// The twelve lines the editor holds before any table is opened. They are no valid table:
+// saving them fails the line check.
+std::vector<std::string> openingText();
+
+// The About box's text, one line per line of the box, ending in two line breaks.
+QString aboutText();
+
+// The help window's text (rich text): what an entry line is, the rules a line must meet, the keys.
+QString helpText();
