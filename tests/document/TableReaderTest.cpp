@@ -1,0 +1,142 @@
+// Reading files into entry lines: the format's example, odd-but-valid files, and every refusal
+// next to its sound twin.
+#include "TableBytes.h"
+#include "TableReader.h"
+
+#include <gtest/gtest.h>
+
+using namespace tablebytes;
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string &image) { return TableReader(image, "t.jmq").lines(); }
+
+// The message of the refusal, or "" when the file is read.
+std::string refusal(const std::string &image) {
+  try {
+    TableReader reader(image, "t.jmq");
+    return "";
+  } catch (const TableError &e) {
+    return e.what();
+  }
+}
+
+} // namespace
+
+TEST(TableReader, ReadsTheOneEntryExampleByteForByte) {
+  const std::string image = std::string("TKEY\x0C\0\0\0\0\0\0\0KEY1\0\xAA\xBB\xCC", 20) +
+                            std::string("TDAT\x06\0\0\0H\0i\0\0\0", 14);
+  ASSERT_EQ(image.size(), 34u);
+  TableReader reader(image, "t.jmq");
+  EXPECT_EQ(reader.count(), 1u);
+  EXPECT_EQ(reader.line(0), "[KEY1] Hi");
+  EXPECT_TRUE(reader.changes().empty());
+}
+
+TEST(TableReader, ReadsOddButValidFiles) {
+  struct Case {
+    const char *what;
+    std::string image;
+    std::vector<std::string> lines;
+  };
+  const std::string ab = text("ab");
+  const Case cases[] = {
+      {"empty key section", file("", ""), {}},
+      {"empty key section, some text data", file("", ab), {}},
+      {"eight-character name and empty text", file(key(0, "ABCDEFGH"), text("")), {"[ABCDEFGH] "}},
+      {"name field beginning with a zero byte", file(key(0, std::string("\0XY", 3)), ab), {"[] ab"}},
+      {"shared offsets", file(key(0, "A") + key(0, "B"), ab), {"[A] ab", "[B] ab"}},
+      {"offsets out of order, text nobody points at",
+       file(key(8, "A") + key(0, "B"), text("xyz") + text("q") + text("unused")),
+       {"[A] q", "[B] xyz"}},
+      {"other tags", header("ABCD", 12) + key(0, "K") + header("WXYZ", 6) + ab, {"[K] ab"}},
+      {"bytes after the text data are ignored", file(key(0, "K"), ab) + "garbage", {"[K] ab"}},
+      {"offset into the middle of a text", file(key(2, "K"), ab), {"[K] b"}},
+      // 25 bytes give two entries; the text data's header follows at offset 33.
+      {"key section length not a multiple of 12",
+       header("TKEY", 25) + key(0, "A") + key(2, "B") + "?" + header("TDAT", 6) + ab,
+       {"[A] ab", "[B] b"}},
+  };
+  for (const Case &c : cases) EXPECT_EQ(linesOf(c.image), c.lines) << c.what;
+}
+
+TEST(TableReader, LinesOneAtATimeMatchAllAtOnce) {
+  TableReader reader(file(key(0, "A") + key(6, "B"), text("ab") + text("\xE9")), "t.jmq");
+  ASSERT_EQ(reader.count(), 2u);
+  EXPECT_EQ(reader.lines(), (std::vector<std::string>{reader.line(0), reader.line(1)}));
+  EXPECT_EQ(reader.line(1), "[B] \xE9");
+  std::string out = ">";
+  reader.appendLine(out, 0);
+  EXPECT_EQ(out, ">[A] ab");
+}
+
+// Each damaged file next to the smallest change that makes it sound, so that the refusal is
+// known to come from the damage and not from something else in the bytes.
+TEST(TableReader, RefusesDamagedFilesNamingFileWhatAndWhere) {
+  struct Case {
+    const char *what;
+    std::string damaged;
+    std::string sound;
+    std::string message;
+  };
+  const std::string k = key(0, "K");
+  const std::string ab = text("ab");
+  const Case cases[] = {
+      {"empty file", "", file("", ""), "t.jmq: the file is shorter than a section header: it has 0 bytes, a header has 8 bytes"},
+      {"file shorter than the first header", std::string("TKEY\0\0\0", 7), file("", ""),
+       "t.jmq: the file is shorter than a section header: it has 7 bytes, a header has 8 bytes"},
+      {"key section past the end", header("TKEY", 35) + k + header("TDAT", 6) + ab, file(k, ab),
+       "t.jmq: the key section runs past the end of the file: its header states 35 bytes from offset 8, "
+       "the file has 34 bytes"},
+      {"huge key section length", header("TKEY", 0xFFFFFFFF) + k, file(k, units({0})),
+       "t.jmq: the key section runs past the end of the file: its header states 4294967295 bytes from offset 8, "
+       "the file has 20 bytes"},
+      {"no room for the text data header", header("TKEY", 12) + k + "TDAT", file(k, units({0})),
+       "t.jmq: the file ends inside the text data section header at offset 20: it has 24 bytes"},
+      {"text data past the end", header("TKEY", 12) + k + header("TDAT", 7) + ab, file(k, ab),
+       "t.jmq: the text data section runs past the end of the file: its header states 7 bytes from offset 28, "
+       "the file has 34 bytes"},
+      {"offset at the end of the text data", file(key(6, "K"), ab), file(key(4, "K"), ab),
+       "t.jmq: entry 0: the text at offset 6 lies at or beyond the end of the text data (6 bytes)"},
+      {"offset far beyond", file(k + key(0xFFFFFFF0, "L"), ab), file(k + key(0, "L"), ab),
+       "t.jmq: entry 1: the text at offset 4294967280 lies at or beyond the end of the text data (6 bytes)"},
+      {"text without terminating unit", file(k + key(4, "L"), units({'a', 0, 'b'})),
+       file(k + key(4, "L"), units({'a', 0, 0})),
+       "t.jmq: entry 1: the text at offset 4 has no terminating zero unit before the end of the text data"},
+      {"terminator cut in half", file(k, units({'a'}) + std::string(1, '\0')), file(k, units({'a', 0})),
+       "t.jmq: entry 0: the text at offset 0 has no terminating zero unit before the end of the text data"},
+      {"entries but no text data", file(k, ""), file(k, units({0})),
+       "t.jmq: entry 0: the text at offset 0 lies at or beyond the end of the text data (0 bytes)"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(refusal(c.damaged), c.message) << c.what;
+    EXPECT_EQ(refusal(c.sound), "") << c.what << " (sound twin)";
+  }
+}
+
+TEST(TableReader, ReportsEntriesThatWouldChangeOnSaving) {
+  const std::string data = text("plain") + text("a]b") + units({0x0141, 0}) + units({']', 0x0300 | 'x', 0});
+  TableReader reader(file(key(0, "A") + key(12, "B") + key(20, "C") + key(24, "D"), data), "t.jmq");
+  const std::vector<std::pair<std::size_t, EntryChange::Kind>> expected = {
+      {1, EntryChange::Kind::BracketInText},
+      {2, EntryChange::Kind::UnitAbove255},
+      {3, EntryChange::Kind::BracketInText},
+      {3, EntryChange::Kind::UnitAbove255},
+  };
+  ASSERT_EQ(reader.changes().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(reader.changes()[i].entry, expected[i].first) << i;
+    EXPECT_EQ(reader.changes()[i].kind, expected[i].second) << i;
+  }
+  EXPECT_EQ(reader.line(2), "[C] A");
+  EXPECT_EQ(reader.line(3), "[D] ]x");
+  // A "]" in a name survives: the line still splits after the name.
+  EXPECT_TRUE(TableReader(file(key(0, "A]B"), text("t")), "t.jmq").changes().empty());
+}
+
+TEST(TableReader, ListsEntriesWhoseNameOrTextHoldsALineBreak) {
+  TableReader reader(file(key(0, "A") + key(0, "B\nC") + key(6, "D") + key(14, "E"),
+                          text("ab") + text("x\ry") + text("p\nq")),
+                     "t.jmq");
+  EXPECT_EQ(reader.entriesWithLineBreaks(), (std::vector<std::size_t>{1, 2, 3}));
+}

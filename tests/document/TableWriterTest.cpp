@@ -1,0 +1,121 @@
+// Saving: the file layout, forced names and the atomic write.
+#include "TableBytes.h"
+#include "TableReader.h"
+#include "TableWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tablebytes;
+
+namespace {
+
+std::string build(std::vector<std::string> lines) { return buildTable(lines); }
+
+std::string contents(const QString &path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
+  return f.readAll().toStdString();
+}
+
+void put(const QString &path, const std::string &bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  ASSERT_EQ(f.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+}
+
+} // namespace
+
+TEST(TableWriter, LaysOutHeadersRecordsAndTextsWithoutGaps) {
+  EXPECT_EQ(build({}), header("TKEY", 0) + header("TDAT", 0));
+  EXPECT_EQ(build({"[KEY1] Hi"}), std::string("TKEY\x0C\0\0\0\0\0\0\0KEY1\0\0\0\0TDAT\x06\0\0\0H\0i\0\0\0", 34));
+  const std::string two = build({"[A] ab", "[B] c"});
+  EXPECT_EQ(two, file(key(0, "A") + key(6, "B"), text("ab") + text("c")));
+  EXPECT_EQ(two.size(), 50u);
+  EXPECT_EQ(build({"[A] \xE9"}), file(key(0, "A"), units({0xE9, 0})));
+}
+
+TEST(TableWriter, NameFieldsHoldEightCharactersWholeAndShorterOnesWithAZeroByte) {
+  const std::string image = build({"[ABCDEFGH] x", "[ABCDEFG] y", "[AB] z"});
+  EXPECT_EQ(image.substr(12, 8), "ABCDEFGH");
+  EXPECT_EQ(image.substr(24, 8), std::string("ABCDEFG\0", 8));
+  EXPECT_EQ(image.substr(36, 8), std::string("AB\0\0\0\0\0\0", 8));
+}
+
+TEST(TableWriter, UsesTheSameSplitAsTheCheck) {
+  // The name ends at the last "]", and the character after it is not examined.
+  EXPECT_EQ(build({"[A]B] t", "ABC]_u", "[A] x]yz"}),
+            file(key(0, "A]B") + key(4, "BC") + key(8, "A] x"), text("t") + text("u") + text("z")));
+}
+
+TEST(TableWriter, OffsetsStayTrueWhenATextHoldsAZeroCharacter) {
+  // The text is stored up to its zero character; the next entry must still point at its own text.
+  const std::string image = build({std::string("[A] ab\0cd", 9), "[B] e"});
+  EXPECT_EQ(image, file(key(0, "A") + key(6, "B"), text("ab") + text("e")));
+  EXPECT_EQ(TableReader(image, "t").lines(), (std::vector<std::string>{"[A] ab", "[B] e"}));
+}
+
+TEST(TableWriter, ForcesTheJmqExtensionOnTheLastPartOfThePath) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"notes.txt", "notes.jmq"},
+      {"notes", "notes.jmq"},
+      {"texts.old/notes", "texts.old/notes.jmq"},
+      {"/a/b.c/d.tar.gz", "/a/b.c/d.tar.jmq"},
+      {"table.jmq", "table.jmq"},
+      {"table.", "table.jmq"},
+      {"dir/.hidden", "dir/.jmq"},
+      {"back\\slash.x", "back\\slash.jmq"},
+      {"dir.d/", "dir.d/.jmq"},
+  };
+  for (const auto &[name, forced] : cases) EXPECT_EQ(forcedJmqName(name), QString(forced)) << name;
+}
+
+TEST(TableFiles, WritesReplacesAndReadsBackWholeFiles) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("t.jmq");
+  writeFileAtomically(path, "first contents");
+  writeFileAtomically(path, std::string("2nd\0", 4));
+  EXPECT_EQ(readTableFile(path), std::string("2nd\0", 4));
+  writeFileAtomically(path, "");
+  EXPECT_EQ(readTableFile(path), "");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"t.jmq"}) << "no temporary file left behind";
+}
+
+TEST(TableFiles, FailedWritesSayCannotCreateFileAndKeepTheOldFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  put(dir.filePath("plain"), "old");
+  const QString missingFolder = dir.filePath("missing/t.jmq");
+  const QString underAFile = dir.filePath("plain/t.jmq");
+  for (const QString &path : {missingFolder, underAFile, dir.path()}) {
+    try {
+      writeFileAtomically(path, "new");
+      ADD_FAILURE() << path.toStdString() << " was written";
+    } catch (const TableError &e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot create file " + path.toStdString());
+    }
+  }
+  EXPECT_EQ(contents(dir.filePath("plain")), "old");
+}
+
+TEST(TableFiles, ReadingRefusesMissingFilesAndFolders) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  put(dir.filePath("t.jmq"), "x");
+  EXPECT_TRUE(isExistingFile(dir.filePath("t.jmq")));
+  EXPECT_FALSE(isExistingFile(dir.filePath("none.jmq")));
+  EXPECT_FALSE(isExistingFile(dir.path()));
+  EXPECT_FALSE(isExistingFile(""));
+  for (const QString &path : {dir.filePath("none.jmq"), dir.path()}) {
+    try {
+      readTableFile(path);
+      ADD_FAILURE() << path.toStdString() << " was read";
+    } catch (const TableError &e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot open file " + path.toStdString());
+    }
+  }
+}
