@@ -1,0 +1,201 @@
+// The jmq tool as a user runs it: exit codes, standard output and standard error.
+#include "TableBytes.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tablebytes;
+
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+Result jmq(const QStringList &args, const std::string &input = {}) {
+  QProcess process;
+  process.start(QStringLiteral(JMQ_EXECUTABLE), args);
+  if (!process.waitForStarted()) return {};
+  process.write(input.data(), static_cast<qint64>(input.size()));
+  process.closeWriteChannel();
+  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return {};
+  return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+          process.readAllStandardError().toStdString()};
+}
+
+class Cli : public ::testing::Test {
+protected:
+  QString path(const char *name) const { return m_dir.filePath(name); }
+
+  void put(const char *name, const std::string &bytes) const {
+    QFile f(path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+  }
+
+  std::string get(const char *name) const {
+    QFile f(path(name));
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+    return f.readAll().toStdString();
+  }
+
+  void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+private:
+  QTemporaryDir m_dir;
+};
+
+// Two entries: [A] ab and [B] é (code 233), as the writer lays them out.
+const std::string kTable = file(key(0, "A") + key(6, "B"), text("ab") + text("\xE9"));
+
+} // namespace
+
+TEST_F(Cli, HelpVersionAndUsageErrors) {
+  const Result version = jmq({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, "jmq 1.0.0\n");
+  const Result help = jmq({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("jmq dump [--raw] FILE"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+
+  const QStringList usageErrors[] = {
+      {}, {"frobnicate"}, {"--frobnicate"}, {"dump"}, {"dump", "--lines", "x"}, {"dump", "a", "b"},
+      {"build", "in.txt"}, {"build", "in.txt", "-o"}, {"check", "-o", "x", "y"},
+  };
+  for (const QStringList &args : usageErrors) {
+    const Result r = jmq(args);
+    EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
+    EXPECT_EQ(r.out, "") << args.join(' ').toStdString();
+    EXPECT_EQ(r.err.rfind("jmq: ", 0), 0u) << args.join(' ').toStdString();
+  }
+}
+
+TEST_F(Cli, DumpPrintsEntryLinesAsUtf8OrAsStoredBytes) {
+  put("t.jmq", kTable);
+  const Result utf8 = jmq({"dump", path("t.jmq")});
+  EXPECT_EQ(utf8.code, 0);
+  EXPECT_EQ(utf8.out, "[A] ab\n[B] \u00E9\n");
+  EXPECT_EQ(utf8.err, "");
+  const Result raw = jmq({"dump", path("t.jmq"), "--raw"});
+  EXPECT_EQ(raw.code, 0);
+  EXPECT_EQ(raw.out, "[A] ab\n[B] \xE9\n");
+  const Result fromStdin = jmq({"dump", "-"}, kTable);
+  EXPECT_EQ(fromStdin.out, utf8.out);
+  EXPECT_EQ(jmq({"dump", "--", path("t.jmq")}).out, utf8.out);
+}
+
+TEST_F(Cli, DumpWarnsAboutEntriesThatWouldChangeButSucceeds) {
+  // [A] a]b and [B] with the unit 0x0141.
+  put("t.jmq", file(key(0, "A") + key(8, "B"), text("a]b") + units({0x0141, 0})));
+  const Result r = jmq({"dump", path("t.jmq")});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "[A] a]b\n[B] A\n");
+  const std::string name = path("t.jmq").toStdString();
+  EXPECT_NE(r.err.find("jmq: " + name + ": warning: entry 0: its text holds \"]\""), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("jmq: " + name + ": warning: entry 1: its text holds units above 255"), std::string::npos)
+      << r.err;
+}
+
+TEST_F(Cli, DumpRefusesMissingDamagedAndMultiLineTablesWithNothingOnStdout) {
+  put("short.jmq", kTable.substr(0, kTable.size() - 1));
+  put("lf.jmq", file(key(0, "A"), text("x\ny")));
+  struct Case {
+    QString file;
+    std::string message;
+  };
+  const std::string dir = path("").toStdString() + "/";
+  const Case cases[] = {
+      {path("none.jmq"), "jmq: " + dir + "none.jmq: no such file\n"},
+      {path(""), "jmq: " + path("").toStdString() + ": is a directory\n"},
+      {path("short.jmq"),
+       "jmq: " + dir + "short.jmq: the text data section runs past the end of the file: its header states 10 bytes "
+                       "from offset 40, the file has 49 bytes\n"},
+      {path("lf.jmq"),
+       "jmq: " + dir + "lf.jmq: entry 0: its name or text holds a line break, so it cannot be written as one line\n"},
+  };
+  for (const Case &c : cases) {
+    const Result r = jmq({"dump", c.file});
+    EXPECT_EQ(r.code, 2) << c.message;
+    EXPECT_EQ(r.out, "") << c.message;
+    EXPECT_EQ(r.err, c.message);
+  }
+}
+
+TEST_F(Cli, BuildWritesExactlyTheNamedFileFromUtf8OrRawLines) {
+  EXPECT_EQ(jmq({"build", "-o", path("out.txt"), "-"}, "[A] ab\r\n[B] \u00E9\n").code, 0);
+  EXPECT_EQ(get("out.txt"), kTable);
+  put("in.txt", "[A] ab\n[B] \xE9");
+  const Result raw = jmq({"build", "--raw", path("in.txt"), "--output", path("raw")});
+  EXPECT_EQ(raw.code, 0);
+  EXPECT_EQ(raw.out + raw.err, "");
+  EXPECT_EQ(get("raw"), kTable);
+  EXPECT_EQ(jmq({"build", "-o", path("empty"), "-"}, "").code, 0);
+  EXPECT_EQ(get("empty"), std::string("TKEY\0\0\0\0TDAT\0\0\0\0", 16));
+}
+
+TEST_F(Cli, BuildThatFailsWritesNothing) {
+  put("out.jmq", "old");
+  struct Case {
+    std::string input;
+    int code;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"[A] a\n\n", 1,
+       "there is a empty line and i want you to delete it, line number: 1\n"
+       "key name is not inside [ ] or empty key name, line number: 1\n"
+       "no text, line number: 1\n"},
+      {"[A] a\n[ABCDEFG] x\n", 1, "last key name length exceeds 6 chars, line number: 1\n"},
+      {"[A] a\n[B] \u0100\n", 2,
+       "jmq: standard input: line 1: byte 4 starts a character that windows-1252 cannot hold (or is not UTF-8)\n"},
+      {"[A] a\n[B] \xE9\n", 2,
+       "jmq: standard input: line 1: byte 4 starts a character that windows-1252 cannot hold (or is not UTF-8)\n"},
+      {std::string("[A] a\0b\n", 8), 2,
+       "jmq: standard input: line 0: holds a zero character, which a table cannot store\n"},
+  };
+  for (const Case &c : cases) {
+    const Result r = jmq({"build", "-o", path("out.jmq"), "-"}, c.input);
+    EXPECT_EQ(r.code, c.code) << c.input;
+    EXPECT_EQ(r.out, "") << c.input;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(get("out.jmq"), "old") << c.input;
+  }
+  const Result unwritable = jmq({"build", "-o", path("none/out.jmq"), "-"}, "[A] a\n");
+  EXPECT_EQ(unwritable.code, 2);
+  const std::string target = path("none/out.jmq").toStdString();
+  EXPECT_EQ(unwritable.err, "jmq: " + target + ": Cannot create file " + target + "\n");
+}
+
+TEST_F(Cli, CheckPrintsTheMessagesOnStdoutAndExitsOneWhenARuleFails) {
+  put("t.jmq", kTable);
+  const Result table = jmq({"check", path("t.jmq")});
+  EXPECT_EQ(table.code, 0);
+  EXPECT_EQ(table.out + table.err, "");
+
+  const Result lines = jmq({"check", "--lines", "-"}, "[A] a\n[] b\n[ABCDEFGHI] c\n");
+  EXPECT_EQ(lines.code, 1);
+  EXPECT_EQ(lines.out,
+            "key name is not inside [ ] or empty key name, line number: 1\n"
+            "key name length exceeds 8 chars, line number: 2\n"
+            "last key name length exceeds 6 chars, line number: 2\n");
+  EXPECT_EQ(lines.err, "");
+
+  // A table whose entries fail the rules: an empty name and an empty text.
+  put("bad.jmq", file(key(0, ""), text("")));
+  const Result bad = jmq({"check", path("bad.jmq")});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_EQ(bad.out, "key name is not inside [ ] or empty key name, line number: 0\nno text, line number: 0\n");
+
+  EXPECT_EQ(jmq({"check", path("none.jmq")}).code, 2);
+}
+
+TEST_F(Cli, DumpAndBuildRoundTrip) {
+  const std::string lines = "[KEY1] Hi\n[\u20AC] price \u00BD\n[A]B] name with bracket\n[END] done\n";
+  ASSERT_EQ(jmq({"build", "-o", path("t.jmq"), "-"}, lines).code, 0);
+  EXPECT_EQ(jmq({"dump", path("t.jmq")}).out, lines);
+}
