@@ -1,0 +1,30 @@
+// Fuzzes the table reader. Any input must either be refused with a TableError or read; a file
+// that is read, whose lines pass the check and that reports no entry as changing, must come
+// back as the same lines after a save and a second read.
+#include "LineCheck.h"
+#include "TableReader.h"
+#include "TableWriter.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  std::string image(reinterpret_cast<const char *>(data), size);
+  std::vector<std::string> lines;
+  bool unchanged = false;
+  try {
+    const TableReader reader(std::move(image), "fuzz.jmq");
+    lines = reader.lines();
+    for (std::size_t i = 0; i < reader.count(); ++i)
+      if (reader.line(i) != lines[i]) std::abort();
+    unchanged = reader.changes().empty();
+  } catch (const TableError &) {
+    return 0;
+  }
+  if (!unchanged || !checkLines(lines).empty()) return 0;
+  const TableReader again(buildTable(lines), "saved.jmq");
+  if (again.lines() != lines) std::abort();
+  return 0;
+}
