@@ -1,0 +1,108 @@
+#include "GdiPixels.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QRgb kPaper = 0xFF102030;
+constexpr QRgb kInk = 0xFFFFFF00;
+
+QImage paper(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(kPaper);
+  return image;
+}
+
+int countInk(const QImage &image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == kInk;
+  return n;
+}
+
+} // namespace
+
+TEST(GdiLine, DrawsTheStartPixelAndLeavesOutTheEndPixel) {
+  struct Case {
+    QPoint from, to;
+    QPoint firstIn, lastIn, excluded;
+    int length;
+  };
+  const Case cases[] = {
+      {{1, 2}, {6, 2}, {1, 2}, {5, 2}, {6, 2}, 5},  // rightwards
+      {{6, 2}, {1, 2}, {6, 2}, {2, 2}, {1, 2}, 5},  // leftwards
+      {{3, 0}, {3, 4}, {3, 0}, {3, 3}, {3, 4}, 4},  // downwards
+      {{3, 4}, {3, 0}, {3, 4}, {3, 1}, {3, 0}, 4},  // upwards
+  };
+  for (const Case &c : cases) {
+    QImage image = paper(8, 6);
+    gdi::line(image, c.from, c.to, kInk);
+    EXPECT_EQ(image.pixel(c.firstIn), kInk) << c.from.x() << "," << c.from.y();
+    EXPECT_EQ(image.pixel(c.lastIn), kInk);
+    EXPECT_EQ(image.pixel(c.excluded), kPaper);
+    EXPECT_EQ(countInk(image), c.length);
+  }
+}
+
+TEST(GdiLine, IgnoresPixelsOutsideTheImage) {
+  QImage image = paper(4, 4);
+  gdi::line(image, {-3, 1}, {7, 1}, kInk);
+  EXPECT_EQ(countInk(image), 4);
+}
+
+TEST(GdiFocusRect, InvertsEveryOtherOutlinePixelFromTheTopLeft) {
+  QImage image = paper(8, 7);
+  gdi::drawFocusRect(image, {1, 1, 7, 6}); // columns 1..6, rows 1..5
+  const QRgb inverted = 0xFF000000u | (~kPaper & 0x00FFFFFFu);
+  for (int y = 0; y < 7; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool onOutline = (x >= 1 && x <= 6 && y >= 1 && y <= 5) &&
+                             (x == 1 || x == 6 || y == 1 || y == 5);
+      const bool dot = onOutline && (x - 1 + y - 1) % 2 == 0;
+      EXPECT_EQ(image.pixel(x, y), dot ? inverted : kPaper) << x << "," << y;
+    }
+  }
+}
+
+TEST(GdiFocusRect, DrawnTwiceRestoresThePicture) {
+  QImage image = paper(9, 9);
+  image.setPixel(2, 2, kInk);
+  const QImage before = image.copy();
+  gdi::drawFocusRect(image, {2, 2, 8, 7});
+  EXPECT_NE(image, before);
+  gdi::drawFocusRect(image, {2, 2, 8, 7});
+  EXPECT_EQ(image, before);
+}
+
+TEST(GdiFocusRect, EmptyRectangleDrawsNothing) {
+  QImage image = paper(9, 9);
+  const QImage before = image.copy();
+  gdi::drawFocusRect(image, {6, 6, 3, 3});
+  gdi::drawFocusRect(image, {2, 2, 2, 6});
+  EXPECT_EQ(image, before);
+}
+
+TEST(GdiKeyColour, ReplacesEveryKeyPixelAndClipsAtTheEdge) {
+  QImage glyph(3, 2, QImage::Format_RGB32);
+  glyph.fill(0xFFFF00FF);
+  glyph.setPixel(1, 0, 0xFF0000FF);
+  QImage image = paper(4, 4);
+  gdi::copyWithKeyColour(image, {2, 2}, glyph, 0xFFFF00FF, kInk);
+  EXPECT_EQ(image.pixel(2, 2), kInk);
+  EXPECT_EQ(image.pixel(3, 2), 0xFF0000FFu);
+  EXPECT_EQ(image.pixel(3, 3), kInk);
+  EXPECT_EQ(image.pixel(1, 2), kPaper);
+}
+
+TEST(GdiGrayLevel, RoundsInExtendedPrecision) {
+  struct Case {
+    int r, g, b, grey;
+  };
+  // The first three sit next to a half; only 80-bit arithmetic lands them on these values.
+  const Case cases[] = {
+      {0, 5, 5, 3}, {0, 50, 0, 29}, {0, 44, 14, 28}, {0, 0, 0, 0}, {255, 255, 255, 255},
+      {10, 0, 0, 3}, {0, 255, 0, 150}, {0, 0, 255, 28}, {100, 100, 100, 100},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(gdi::GrayLevel(c.r, c.g, c.b), c.grey) << c.r << "," << c.g << "," << c.b;
+}
