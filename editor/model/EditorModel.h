@@ -238,8 +238,23 @@ private:
   BufferCoord insertInMode(BufferCoord pos, std::string_view text, SelectionMode mode,
                            UndoKind kind);
 
-  // One user action is one change: begins a new change number for the entries to come.
+  // One user action is one change: the entries recorded while a scope is open share one
+  // change number and the caret and selection from before the action. Scopes nest.
+  class ChangeScope {
+  public:
+    explicit ChangeScope(EditorModel &model) : m_model(model) { m_model.beginChange(); }
+    ~ChangeScope() { m_model.endChange(); }
+    ChangeScope(const ChangeScope &) = delete;
+    ChangeScope &operator=(const ChangeScope &) = delete;
+
+  private:
+    EditorModel &m_model;
+  };
   void beginChange();
+  void endChange();
+  // Replaces lines without recording: the step shared by editing, undo and redo.
+  // Returns the lines it removed.
+  std::vector<std::string> spliceLines(int first, int count, std::vector<std::string> newLines);
   EditState editState() const;
   void restoreEditState(const EditState &state);
   void applyEntry(const UndoEntry &entry, bool forward);
@@ -283,9 +298,10 @@ private:
   UndoList m_redoList{88};
   std::uint64_t m_nextChange = 1;
   std::uint64_t m_currentChange = 0;
+  int m_changeDepth = 0;
+  EditState m_changeBefore;
   std::uint64_t m_nextSerial = 1;
   std::uint64_t m_savedState = 0;
-  bool m_inUndoRedo = false;
 
   std::array<std::optional<BufferCoord>, 10> m_bookmarks{};
   Viewport m_view;

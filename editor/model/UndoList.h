@@ -92,6 +92,8 @@ public:
   // Adds an entry, dropping the oldest whole changes while the list is over its capacity.
   void push(UndoEntry entry);
   UndoEntry pop();
+  // Records the caret and selection after a change in the entries of that change.
+  void setAfterState(std::uint64_t change, const EditState &after);
   void clear();
 
   // The name of the current state (see the save point above).

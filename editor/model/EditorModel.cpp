@@ -1,0 +1,401 @@
+// The line list, update state, caret, selection, viewport, bookmarks and mouse helpers.
+// Editing, undo and the clipboard are in EditorModelEdit.cpp.
+
+#include "EditorModel.h"
+
+#include "CommandExecutor.h"
+#include "LineText.h"
+#include "SearchReplace.h"
+
+#include <algorithm>
+#include <utility>
+
+EditorModel::EditorModel() = default;
+EditorModel::~EditorModel() = default;
+
+std::string_view EditorModel::lineText(int y) const {
+  if (y < 1 || y > lineCount()) return {};
+  return m_lines[static_cast<std::size_t>(y - 1)];
+}
+
+// ---- Update state -----------------------------------------------------------------------
+
+void EditorModel::beginUpdate() { ++m_updateCount; }
+
+void EditorModel::endUpdate() {
+  if (m_updateCount == 0) return;
+  if (--m_updateCount > 0) return;
+  if (!m_changedWhileUpdating) return;
+  m_changedWhileUpdating = false;
+  if (m_host) m_host->updateEnded();
+}
+
+void EditorModel::notifyLinesChanged(int index, int count) {
+  if (updating()) m_changedWhileUpdating = true;
+  else if (m_host) m_host->linesChanged(index, count);
+}
+
+void EditorModel::notifyLinesInserted(int index, int count) {
+  if (updating()) m_changedWhileUpdating = true;
+  else if (m_host) m_host->linesInserted(index, count);
+}
+
+void EditorModel::notifyLinesDeleted(int index, int count) {
+  if (updating()) m_changedWhileUpdating = true;
+  else if (m_host) m_host->linesDeleted(index, count);
+}
+
+void EditorModel::notifyCaret() {
+  if (updating()) m_changedWhileUpdating = true;
+  else if (m_host) m_host->caretMoved();
+}
+
+void EditorModel::notifySelection() {
+  if (updating()) m_changedWhileUpdating = true;
+  else if (m_host) m_host->selectionChanged();
+}
+
+void EditorModel::notifyScroll() {
+  if (updating()) m_changedWhileUpdating = true;
+  else if (m_host) m_host->viewScrolled();
+}
+
+// ---- Programmatic line changes ----------------------------------------------------------
+
+void EditorModel::afterProgrammaticChange() {
+  clearHistories();
+  m_savedState = m_undoList.stateId();
+  m_caret = clamp(m_caret);
+  m_anchor = clamp(m_anchor);
+  m_active = clamp(m_active);
+}
+
+void EditorModel::clearLines() { setLines({}); }
+
+void EditorModel::setLines(std::vector<std::string> lines) {
+  beginUpdate();
+  m_lines = std::move(lines);
+  m_maxScrollWidth = kMinScrollWidth;
+  for (const std::string &line : m_lines) noteLineWidth(line);
+  m_bookmarks = {};
+  m_caret = m_anchor = m_active = BufferCoord{};
+  m_selectionMode = SelectionMode::Normal;
+  m_view.setTopLine(1, lineCount());
+  m_view.setLeftChar(1, m_maxScrollWidth);
+  afterProgrammaticChange();
+  m_changedWhileUpdating = true;
+  endUpdate();
+}
+
+void EditorModel::addLine(std::string line) { insertLine(lineCount(), std::move(line)); }
+
+void EditorModel::insertLine(int index, std::string line) {
+  if (index < 0 || index > lineCount()) return;
+  std::vector<std::string> one;
+  one.push_back(std::move(line));
+  spliceLines(index, 0, std::move(one));
+  afterProgrammaticChange();
+}
+
+void EditorModel::deleteLine(int index) {
+  if (index < 0 || index >= lineCount()) return;
+  spliceLines(index, 1, {});
+  afterProgrammaticChange();
+}
+
+// Replaces `count` lines from index `first` by `newLines`, keeping bookmarks, caret and
+// selection on their lines, and tells the host what changed.
+std::vector<std::string> EditorModel::spliceLines(int first, int count,
+                                                  std::vector<std::string> newLines) {
+  const int inserted = static_cast<int>(newLines.size());
+  const int common = std::min(count, inserted);
+  const auto at = m_lines.begin() + first;
+  std::vector<std::string> removed;
+  removed.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < common; ++i) {
+    noteLineWidth(newLines[static_cast<std::size_t>(i)]);
+    removed.push_back(std::exchange(at[i], std::move(newLines[static_cast<std::size_t>(i)])));
+  }
+  if (count > common) {
+    std::move(at + common, at + count, std::back_inserter(removed));
+    m_lines.erase(at + common, at + count);
+  } else if (inserted > common) {
+    for (int i = common; i < inserted; ++i) noteLineWidth(newLines[static_cast<std::size_t>(i)]);
+    m_lines.insert(at + common, std::make_move_iterator(newLines.begin() + common),
+                   std::make_move_iterator(newLines.end()));
+  }
+  shiftBookmarks(first, count, inserted);
+
+  if (common > 0) notifyLinesChanged(first, common);
+  if (count > common) notifyLinesDeleted(first + common, count - common);
+  if (inserted > common) notifyLinesInserted(first + common, inserted - common);
+  return removed;
+}
+
+// Lines after the replaced run move by the difference; a line that was removed takes its
+// bookmarks with it, and a caret or selection end on it goes to the line now there.
+void EditorModel::shiftBookmarks(int first, int removed, int inserted) {
+  if (removed == inserted) return;
+  const int delta = inserted - removed;
+  const int gone = first + inserted; // 0-based: lines [gone, first + removed) vanished
+  auto shift = [&](BufferCoord &pos) {
+    const int index = pos.y - 1;
+    if (index >= first + removed) pos.y += delta;
+    else if (index >= gone) pos.y = std::max(1, first + inserted);
+  };
+  for (auto &mark : m_bookmarks) {
+    if (!mark) continue;
+    const int index = mark->y - 1;
+    if (index >= first + removed) mark->y += delta;
+    else if (index >= gone) mark.reset();
+  }
+  shift(m_caret);
+  shift(m_anchor);
+  shift(m_active);
+  const int last = std::max(1, lineCount());
+  for (BufferCoord *pos : {&m_caret, &m_anchor, &m_active}) pos->y = std::min(pos->y, last);
+}
+
+void EditorModel::noteLineWidth(const std::string &line) {
+  // A line can only be wider than the current maximum if it has at least that many
+  // characters divided by the tab width: skip the scan for ordinary lines.
+  if (static_cast<int>(line.size()) * kTabWidthValue < m_maxScrollWidth) return;
+  m_maxScrollWidth = std::max(m_maxScrollWidth, displayWidth(line, kTabWidthValue) + 1);
+}
+
+// ---- State ----------------------------------------------------------------------------------
+
+bool EditorModel::modified() const { return m_undoList.stateId() != m_savedState; }
+
+void EditorModel::markSaved() { m_savedState = m_undoList.stateId(); }
+
+void EditorModel::setMaxUndo(int entries) {
+  m_undoList.setCapacity(entries);
+  m_redoList.setCapacity(entries);
+}
+
+void EditorModel::setInsertMode(EditorMode mode) {
+  const bool insert = mode == EditorMode::Insert;
+  if (insert == m_insertMode) return;
+  m_insertMode = insert;
+  notifyCaret();
+}
+
+// ---- Caret ----------------------------------------------------------------------------------
+
+int EditorModel::maxCaretColumn(int y) const {
+  return std::max(static_cast<int>(lineText(y).size()) + 1, m_maxScrollWidth);
+}
+
+BufferCoord EditorModel::clamp(BufferCoord pos) const {
+  const int y = std::clamp(pos.y, 1, std::max(1, lineCount()));
+  const int endOfLine = static_cast<int>(lineText(y).size()) + 1;
+  const int maxX = hasOption(eoScrollPastEol) ? maxCaretColumn(y) : endOfLine;
+  return BufferCoord{std::clamp(pos.x, 1, maxX), y};
+}
+
+void EditorModel::moveCaret(BufferCoord pos, Viewport::Scroll how) {
+  pos = clamp(pos);
+  if (!(pos == m_caret)) {
+    m_caret = pos;
+    notifyCaret();
+  }
+  scrollTo(pos, how);
+}
+
+void EditorModel::scrollTo(BufferCoord pos, Viewport::Scroll how) {
+  const int column = displayColumn(lineText(pos.y), pos.x, kTabWidthValue);
+  if (m_view.scrollIntoView(pos.y, column, lineCount(), m_maxScrollWidth, how)) notifyScroll();
+}
+
+void EditorModel::setCaretX(int x) { setCaretXY({x, m_caret.y}); }
+void EditorModel::setCaretY(int y) { setCaretXY({m_caret.x, y}); }
+
+void EditorModel::setCaretXY(BufferCoord pos) {
+  moveCaret(pos);
+  collapseSelection();
+}
+
+// ---- Selection ------------------------------------------------------------------------------
+
+BufferCoord EditorModel::blockBegin() const { return std::min(m_anchor, m_active); }
+BufferCoord EditorModel::blockEnd() const { return std::max(m_anchor, m_active); }
+
+void EditorModel::setSelection(BufferCoord anchor, BufferCoord active) {
+  if (anchor == m_anchor && active == m_active) return;
+  m_anchor = anchor;
+  m_active = active;
+  notifySelection();
+}
+
+void EditorModel::collapseSelection() { setSelection(m_caret, m_caret); }
+
+void EditorModel::setBlockBegin(BufferCoord pos) {
+  pos = clamp(pos);
+  setSelection(pos, pos);
+}
+
+void EditorModel::setBlockEnd(BufferCoord pos) { setSelection(m_anchor, clamp(pos)); }
+
+void EditorModel::setSelectionMode(SelectionMode mode) {
+  if (mode == m_selectionMode) return;
+  m_selectionMode = mode;
+  notifySelection();
+}
+
+bool EditorModel::selAvail() const {
+  if (m_selectionMode == SelectionMode::Column) return m_anchor.x != m_active.x;
+  return !(m_anchor == m_active);
+}
+
+std::optional<EditorModel::LineSelection> EditorModel::selectionOnLine(int y) const {
+  if (!selAvail()) return std::nullopt;
+  const BufferCoord b = blockBegin();
+  const BufferCoord e = blockEnd();
+  if (y < b.y || y > e.y) return std::nullopt;
+  const int endOfLine = static_cast<int>(lineText(y).size()) + 1;
+  switch (m_selectionMode) {
+  case SelectionMode::Column:
+    return LineSelection{std::min(b.x, e.x), std::max(b.x, e.x), false};
+  case SelectionMode::Line:
+    return LineSelection{1, endOfLine, true};
+  case SelectionMode::Normal:
+    break;
+  }
+  const LineSelection part{y == b.y ? b.x : 1, y == e.y ? e.x : endOfLine, y != e.y};
+  if (part.first >= part.last && !part.throughEnd) return std::nullopt;
+  return part;
+}
+
+std::string EditorModel::selText() const {
+  if (!selAvail()) return {};
+  const BufferCoord b = blockBegin();
+  const BufferCoord e = blockEnd();
+  std::string text;
+  for (int y = b.y; y <= std::min(e.y, lineCount()); ++y) {
+    const std::string_view line = lineText(y);
+    const auto part = selectionOnLine(y);
+    if (part) {
+      const auto from = std::min(line.size(), static_cast<std::size_t>(part->first - 1));
+      const auto to = std::min(line.size(), static_cast<std::size_t>(std::max(part->first, part->last) - 1));
+      text.append(line.substr(from, to - from));
+    }
+    const bool lastLine = y == e.y;
+    if (!lastLine || m_selectionMode == SelectionMode::Line) text.push_back('\n');
+  }
+  return text;
+}
+
+void EditorModel::selectAll() {
+  if (m_lines.empty()) {
+    moveCaret({1, 1});
+    collapseSelection();
+    return;
+  }
+  const BufferCoord end{static_cast<int>(m_lines.back().size()) + 1, lineCount()};
+  moveCaret(end);
+  setSelection({1, 1}, end);
+}
+
+// ---- Bookmarks --------------------------------------------------------------------------------
+
+void EditorModel::setBookmark(int index, BufferCoord pos) {
+  if (index < 0 || index > 9) return;
+  m_bookmarks[static_cast<std::size_t>(index)] = clamp(pos);
+}
+
+void EditorModel::clearBookmark(int index) {
+  if (index < 0 || index > 9) return;
+  m_bookmarks[static_cast<std::size_t>(index)].reset();
+}
+
+std::optional<BufferCoord> EditorModel::bookmark(int index) const {
+  if (index < 0 || index > 9) return std::nullopt;
+  return m_bookmarks[static_cast<std::size_t>(index)];
+}
+
+void EditorModel::gotoBookmark(int index) {
+  const auto mark = bookmark(index);
+  if (!mark) return;
+  moveCaret(*mark, Viewport::Scroll::Centre);
+  collapseSelection();
+}
+
+// ---- Viewport ---------------------------------------------------------------------------------
+
+void EditorModel::setTopLine(int line) {
+  if (m_view.setTopLine(line, lineCount())) notifyScroll();
+}
+
+void EditorModel::setLinesInWindow(int lines) {
+  m_view.setLinesInWindow(lines);
+  setTopLine(m_view.topLine()); // the last top line that fills the window may have changed
+}
+
+void EditorModel::setLeftChar(int column) {
+  if (m_view.setLeftChar(column, m_maxScrollWidth)) notifyScroll();
+}
+
+void EditorModel::setCharsInWindow(int chars) { m_view.setCharsInWindow(chars); }
+
+void EditorModel::ensureCaretVisible() { scrollTo(m_caret, Viewport::Scroll::Minimal); }
+
+// ---- Mouse ------------------------------------------------------------------------------------
+
+BufferCoord EditorModel::positionAt(int displayX, int y) const {
+  const int line = std::clamp(y, 1, std::max(1, lineCount()));
+  return clamp({charColumn(lineText(line), displayX, kTabWidthValue), line});
+}
+
+void EditorModel::placeCaret(BufferCoord pos) {
+  moveCaret(pos);
+  collapseSelection();
+}
+
+void EditorModel::extendSelectionTo(BufferCoord pos) {
+  // With nothing selected the selection starts at the caret; otherwise at its anchor,
+  // even while a drag passes back over the anchor (a column block may then be empty).
+  const BufferCoord anchor = m_anchor == m_active ? m_caret : m_anchor;
+  moveCaret(pos);
+  setSelection(anchor, m_caret);
+}
+
+void EditorModel::selectWordAt(BufferCoord pos) {
+  pos = clamp(pos);
+  const std::string_view line = lineText(pos.y);
+  const int length = static_cast<int>(line.size());
+  int start = pos.x - 1;
+  if (start >= length || !isWordChar(line[static_cast<std::size_t>(start)])) {
+    // Just after a word counts too: a double-click at the end of a word selects it.
+    if (start < 1 || start > length || !isWordChar(line[static_cast<std::size_t>(start - 1)]))
+      return;
+    --start;
+  }
+  int end = start;
+  while (start > 0 && isWordChar(line[static_cast<std::size_t>(start - 1)])) --start;
+  while (end < length && isWordChar(line[static_cast<std::size_t>(end)])) ++end;
+  moveCaret({end + 1, pos.y});
+  setSelection({start + 1, pos.y}, {end + 1, pos.y});
+}
+
+bool EditorModel::isInSelection(BufferCoord pos) const {
+  const auto part = selectionOnLine(pos.y);
+  if (!part) return false;
+  if (pos.x < part->first) return false;
+  return pos.x < part->last || part->throughEnd;
+}
+
+// ---- Commands and search, carried out by their own classes ----------------------------------
+
+void EditorModel::executeCommand(EditorCommand command, char ch) {
+  CommandExecutor(*this).execute(command, ch);
+}
+
+void EditorModel::typeText(std::string_view text) {
+  for (char ch : text) executeCommand(ecChar, ch);
+}
+
+int EditorModel::searchReplace(std::string_view search, std::string_view replace,
+                               SearchOptions options) {
+  return SearchReplace(*this).run(search, replace, options);
+}

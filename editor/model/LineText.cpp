@@ -1,0 +1,64 @@
+#include "LineText.h"
+
+#include "codepage.h"
+
+#include <algorithm>
+
+namespace {
+
+int widthAt(char ch, int column0, int tabWidth) {
+  return ch == '\t' ? tabWidth - column0 % tabWidth : 1;
+}
+
+int lengthOf(std::string_view line) { return static_cast<int>(line.size()); }
+
+} // namespace
+
+int displayColumn(std::string_view line, int charX, int tabWidth) {
+  const int inLine = std::clamp(charX - 1, 0, lengthOf(line));
+  int column0 = 0;
+  for (int i = 0; i < inLine; ++i) column0 += widthAt(line[i], column0, tabWidth);
+  const int beyondEnd = std::max(0, charX - 1 - lengthOf(line));
+  return column0 + beyondEnd + 1;
+}
+
+int charColumn(std::string_view line, int displayX, int tabWidth) {
+  const int target0 = std::max(0, displayX - 1);
+  int column0 = 0;
+  for (int i = 0; i < lengthOf(line); ++i) {
+    const int width = widthAt(line[i], column0, tabWidth);
+    if (target0 < column0 + width) return i + 1;
+    column0 += width;
+  }
+  return lengthOf(line) + 1 + (target0 - column0);
+}
+
+int displayWidth(std::string_view line, int tabWidth) {
+  return displayColumn(line, lengthOf(line) + 1, tabWidth) - 1;
+}
+
+bool isWordChar(char ch) {
+  return ch == '_' || codepage::isLetterOrDigit(static_cast<unsigned char>(ch));
+}
+
+int leadingBlankCount(std::string_view line) {
+  int n = 0;
+  while (n < lengthOf(line) && (line[n] == ' ' || line[n] == '\t')) ++n;
+  return n;
+}
+
+int nextWordStart(std::string_view line, int x) {
+  int i = std::max(0, x - 1);
+  const int length = lengthOf(line);
+  while (i < length && isWordChar(line[i])) ++i;
+  while (i < length && !isWordChar(line[i])) ++i;
+  return i < length ? i + 1 : 0;
+}
+
+int previousWordStart(std::string_view line, int x) {
+  int i = std::min(x - 1, lengthOf(line));
+  while (i > 0 && !isWordChar(line[i - 1])) --i;
+  if (i == 0) return 0;
+  while (i > 0 && isWordChar(line[i - 1])) --i;
+  return i + 1;
+}
