@@ -1,0 +1,33 @@
+#pragma once
+// Turns the toolkit's key events into what the editor's key table and its typing understand:
+// a Windows-numbered virtual-key code with a shift state, or the typed characters as bytes of
+// the code page.
+
+#include "model/Keystrokes.h"
+
+#include <optional>
+#include <string>
+
+class QKeyEvent;
+class QString;
+
+namespace keytranslate {
+
+struct KeyCode {
+  std::uint16_t key = 0;
+  ShiftState shift = ssNone;
+};
+
+// The virtual-key code and shift state of a key press, or nothing for keys that the key table
+// cannot hold (function keys, modifiers alone, punctuation, ...).
+std::optional<KeyCode> keyCodeOf(const QKeyEvent &event);
+
+// Whether a key press with these modifiers may type its text. Ctrl and Alt combinations are
+// commands (or nothing), never text.
+bool mayType(const QKeyEvent &event);
+
+// Typed text as code-page bytes: one byte per character, "?" for a character that the code page
+// cannot hold; control characters (which no key should type into a line) are left out.
+std::string typedBytes(const QString &text);
+
+} // namespace keytranslate

@@ -1,0 +1,301 @@
+#include "TSynEdit.h"
+
+#include "ClipboardMime.h"
+#include "ErrorReport.h"
+#include "KeyTranslator.h"
+#include "ScrollHint.h"
+#include "TColor.h"
+#include "codepage.h"
+#include "model/LineText.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+TSynEdit::TSynEdit(QWidget *parent)
+    : QAbstractScrollArea(parent), m_font(CellFont::editorFont()), m_mouse(*this) {
+  m_model.setHost(this);
+  setFont(m_font.font());
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+  viewport()->setCursor(Qt::IBeamCursor);
+  // Every pixel of the viewport is painted by the editor itself.
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+
+  m_scrollHint = new ScrollHint(this);
+  QScrollBar *bar = verticalScrollBar();
+  connect(bar, &QScrollBar::sliderMoved, this, &TSynEdit::showScrollHint);
+  connect(bar, &QScrollBar::sliderPressed, this, [this] { showScrollHint(verticalScrollBar()->value()); });
+  connect(bar, &QScrollBar::sliderReleased, m_scrollHint, &QWidget::hide);
+  syncScrollBars();
+}
+
+TSynEdit::~TSynEdit() { m_model.setHost(nullptr); }
+
+// ---- Geometry ---------------------------------------------------------------------------------
+
+EditorColors TSynEdit::colors() const {
+  // The active colour group also while the editor has no focus: the selection stays as visible
+  // as it was (HideSelection off).
+  const QPalette pal = palette();
+  return EditorColors{toQColor(clWindowText), toQColor(clWindow),
+                      pal.color(QPalette::Active, QPalette::Highlight),
+                      pal.color(QPalette::Active, QPalette::HighlightedText), toQColor(clSilver)};
+}
+
+EditorPainter TSynEdit::painter() const { return EditorPainter(m_model, m_font, colors()); }
+
+QRect TSynEdit::cellRect(BufferCoord pos) const { return painter().cellRect(pos); }
+
+int TSynEdit::rightEdgeX() const { return painter().rightEdgeX(); }
+
+BufferCoord TSynEdit::positionAt(QPoint viewportPos) const {
+  const int row = static_cast<int>(std::floor(double(viewportPos.y()) / lineHeight()));
+  // The caret goes to the nearer boundary between two characters.
+  const int cell = static_cast<int>(std::floor((viewportPos.x() + charWidth() / 2.0) / charWidth()));
+  const int y = std::clamp(m_model.topLine() + row, 1, std::max(1, m_model.lineCount()));
+  return m_model.positionAt(m_model.leftChar() + std::max(0, cell), y);
+}
+
+void TSynEdit::updateViewSize() {
+  const QSize size = viewport()->size();
+  m_model.setLinesInWindow(std::max(1, size.height() / lineHeight()));
+  m_model.setCharsInWindow(std::max(1, size.width() / charWidth()));
+  syncScrollBars();
+}
+
+void TSynEdit::syncScrollBars() {
+  m_syncingScrollBars = true;
+  QScrollBar *vertical = verticalScrollBar();
+  vertical->setRange(0, std::max(0, m_model.lineCount() - m_model.linesInWindow()));
+  vertical->setPageStep(m_model.linesInWindow());
+  vertical->setSingleStep(1);
+  vertical->setValue(m_model.topLine() - 1);
+  QScrollBar *horizontal = horizontalScrollBar();
+  horizontal->setRange(0, std::max(0, m_model.maxScrollWidth() - m_model.charsInWindow()));
+  horizontal->setPageStep(m_model.charsInWindow());
+  horizontal->setSingleStep(1);
+  horizontal->setValue(m_model.leftChar() - 1);
+  m_syncingScrollBars = false;
+}
+
+void TSynEdit::fontChanged() {
+  m_font = CellFont(font());
+  updateViewSize();
+  viewport()->update();
+}
+
+// ---- What the model announces -----------------------------------------------------------------
+
+void TSynEdit::updateLines(int firstY, int lastY) {
+  const int firstRow = std::max(0, firstY - m_model.topLine());
+  const int lastRow = std::min(m_model.linesInWindow(), lastY - m_model.topLine());
+  if (lastRow < firstRow) return;
+  viewport()->update(QRect(0, firstRow * lineHeight(), viewport()->width(), (lastRow - firstRow + 1) * lineHeight()));
+}
+
+void TSynEdit::updateCaretArea() {
+  updateLines(m_paintedCaret.y, m_paintedCaret.y);
+  updateLines(m_model.caretY(), m_model.caretY());
+  m_paintedCaret = m_model.caretXY();
+}
+
+void TSynEdit::linesChanged(int index, int count) { updateLines(index + 1, index + count); }
+
+void TSynEdit::linesInserted(int index, int /*count*/) {
+  // Everything below the first new line moved down.
+  updateLines(index + 1, m_model.topLine() + m_model.linesInWindow());
+  syncScrollBars();
+}
+
+void TSynEdit::linesDeleted(int index, int /*count*/) {
+  updateLines(index + 1, m_model.topLine() + m_model.linesInWindow());
+  syncScrollBars();
+}
+
+void TSynEdit::caretMoved() {
+  updateCaretArea();
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+void TSynEdit::selectionChanged() { viewport()->update(); }
+
+void TSynEdit::viewScrolled() {
+  syncScrollBars();
+  viewport()->update();
+}
+
+void TSynEdit::updateEnded() {
+  syncScrollBars();
+  m_paintedCaret = m_model.caretXY();
+  viewport()->update();
+}
+
+void TSynEdit::setClipboard(const std::string &bytes, SelectionMode mode) {
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  if (!clipboard) throw std::runtime_error("Clipboard copy operation failed");
+  clipboard->setMimeData(clipboardmime::toMimeData(bytes, mode).release());
+}
+
+std::optional<ClipboardText> TSynEdit::clipboardText() {
+  const QClipboard *clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return std::nullopt;
+  return clipboardmime::fromMimeData(clipboard->mimeData());
+}
+
+// ---- Events -------------------------------------------------------------------------------------
+
+bool TSynEdit::event(QEvent *event) {
+  // The window's menu keys come first: a shortcut held by an action of the window must run that
+  // action, so the editor never claims a key before the shortcut map has seen it.
+  if (event->type() == QEvent::ShortcutOverride) {
+    event->ignore();
+    return false;
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+void TSynEdit::changeEvent(QEvent *event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange) fontChanged();
+  if (event->type() == QEvent::PaletteChange) viewport()->update();
+}
+
+void TSynEdit::paintEvent(QPaintEvent *event) {
+  QPainter painter(viewport());
+  std::optional<CaretMark> caret;
+  if (m_dropMark) {
+    caret = CaretMark{*m_dropMark, CaretMark::Shape::Bar};
+  } else if (hasFocus()) {
+    caret = CaretMark{m_model.caretXY(), m_model.insertMode() ? CaretMark::Shape::Bar : CaretMark::Shape::Block};
+  }
+  this->painter().paint(painter, event->rect(), viewport()->width(), caret);
+  m_paintedCaret = m_model.caretXY();
+}
+
+void TSynEdit::resizeEvent(QResizeEvent *event) {
+  QAbstractScrollArea::resizeEvent(event);
+  updateViewSize();
+}
+
+void TSynEdit::scrollContentsBy(int /*dx*/, int /*dy*/) {
+  if (m_syncingScrollBars) return;
+  m_model.setTopLine(verticalScrollBar()->value() + 1);
+  m_model.setLeftChar(horizontalScrollBar()->value() + 1);
+}
+
+void TSynEdit::focusInEvent(QFocusEvent *event) {
+  QAbstractScrollArea::focusInEvent(event);
+  updateCaretArea();
+}
+
+void TSynEdit::focusOutEvent(QFocusEvent *event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  updateCaretArea();
+}
+
+void TSynEdit::keyPressEvent(QKeyEvent *event) {
+  guarded(this, [&] { handleKey(event); });
+}
+
+void TSynEdit::handleKey(QKeyEvent *event) {
+  if (const auto code = keytranslate::keyCodeOf(*event)) {
+    if (const auto command = findKeystroke(code->key, code->shift)) {
+      // WantTabs is off: Tab belongs to the focus chain, not to the text.
+      if (*command == ecTab || *command == ecShiftTab) {
+        event->ignore();
+        return;
+      }
+      m_model.executeCommand(*command);
+      event->accept();
+      return;
+    }
+  }
+  if (keytranslate::mayType(*event)) {
+    const std::string bytes = keytranslate::typedBytes(event->text());
+    if (!bytes.empty()) {
+      m_model.typeText(bytes);
+      event->accept();
+      return;
+    }
+  }
+  event->ignore();
+}
+
+void TSynEdit::inputMethodEvent(QInputMethodEvent *event) {
+  guarded(this, [&] {
+    const std::string bytes = keytranslate::typedBytes(event->commitString());
+    if (!bytes.empty()) m_model.typeText(bytes);
+  });
+  event->accept();
+}
+
+QVariant TSynEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+  switch (query) {
+  case Qt::ImEnabled: return true;
+  case Qt::ImFont: return font();
+  case Qt::ImCursorRectangle:
+    return QRectF(cellRect(m_model.caretXY()).translated(viewport()->geometry().topLeft()));
+  case Qt::ImCursorPosition:
+  case Qt::ImAnchorPosition: return m_model.caretX() - 1;
+  case Qt::ImSurroundingText: {
+    const std::string_view line = m_model.lineText(m_model.caretY());
+    return QString::fromStdString(codepage::toUtf8(line));
+  }
+  default: return QAbstractScrollArea::inputMethodQuery(query);
+  }
+}
+
+void TSynEdit::mousePressEvent(QMouseEvent *event) { m_mouse.press(*event); }
+void TSynEdit::mouseMoveEvent(QMouseEvent *event) { m_mouse.move(*event); }
+void TSynEdit::mouseReleaseEvent(QMouseEvent *event) { m_mouse.release(*event); }
+void TSynEdit::mouseDoubleClickEvent(QMouseEvent *event) { m_mouse.doubleClick(*event); }
+void TSynEdit::dragEnterEvent(QDragEnterEvent *event) { m_mouse.dragEnter(*event); }
+void TSynEdit::dragMoveEvent(QDragMoveEvent *event) { m_mouse.dragMove(*event); }
+void TSynEdit::dragLeaveEvent(QDragLeaveEvent * /*event*/) { m_mouse.dragLeave(); }
+void TSynEdit::dropEvent(QDropEvent *event) {
+  guarded(this, [&] { m_mouse.drop(*event); });
+}
+
+void TSynEdit::setDropMark(std::optional<BufferCoord> pos) {
+  if (pos == m_dropMark) return;
+  if (m_dropMark) updateLines(m_dropMark->y, m_dropMark->y);
+  m_dropMark = pos;
+  if (m_dropMark) updateLines(m_dropMark->y, m_dropMark->y);
+}
+
+// ---- Scroll hint --------------------------------------------------------------------------------
+
+void TSynEdit::showScrollHint(int sliderValue) {
+  if (!m_model.hasOption(eoShowScrollHint)) return;
+  const QScrollBar *bar = verticalScrollBar();
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = Qt::Vertical;
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.sliderValue = bar->value();
+  option.singleStep = bar->singleStep();
+  option.pageStep = bar->pageStep();
+  const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+  // The hint stands just left of the scroll bar, level with the scroll box.
+  m_scrollHint->showTopLine(sliderValue + 1, bar->mapToGlobal(QPoint(-2, slider.center().y())));
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The editor control: a scroll area that shows an EditorModel and turns the user's keys, typing,
+// input-method commits, mouse, drag-and-drop and clipboard into the model's operations. It holds
+// no document state of its own: the model is the truth, and the view repaints what the model
+// says has changed.
+//
+// Looks: "Courier New" with 12-pixel characters (set another font with setFont), text in the
+// window-text colour on the window colour, no gutter, a silver right edge after column 80, tabs
+// every 8 columns, control characters visible, a bar caret when inserting and a block caret when
+// overwriting, the selection shown also while the control has no focus, both scroll bars always
+// present. Tab and Shift+Tab are not taken (they move the focus), and a key that a window's menu
+// holds reaches the menu first: the editor never claims a shortcut.
+
+#include "CellFont.h"
+#include "EditorMouse.h"
+#include "EditorPainter.h"
+#include "model/EditorHost.h"
+#include "model/EditorModel.h"
+
+#include <QAbstractScrollArea>
+
+#include <memory>
+
+class ScrollHint;
+
+class TSynEdit : public QAbstractScrollArea, public EditorHost {
+  Q_OBJECT
+public:
+  explicit TSynEdit(QWidget *parent = nullptr);
+  ~TSynEdit() override;
+
+  EditorModel &model() { return m_model; }
+  const EditorModel &model() const { return m_model; }
+
+  // ---- Geometry of the text, in viewport coordinates (viewport()) ----
+  int charWidth() const { return m_font.charWidth(); }
+  int lineHeight() const { return m_font.lineHeight(); }
+  // The cell of a buffer position (also past the end of its line); empty when not in view.
+  QRect cellRect(BufferCoord pos) const;
+  // The buffer position a point of the viewport stands for: the nearest boundary between two
+  // characters on the line under the point, clamped like the caret.
+  BufferCoord positionAt(QPoint viewportPos) const;
+  // The x of the right edge line.
+  int rightEdgeX() const;
+
+  // The hint shown while the vertical scroll box is dragged (hidden otherwise).
+  const ScrollHint &scrollHint() const { return *m_scrollHint; }
+
+  // ---- EditorHost ----
+  void linesChanged(int index, int count) override;
+  void linesInserted(int index, int count) override;
+  void linesDeleted(int index, int count) override;
+  void caretMoved() override;
+  void selectionChanged() override;
+  void viewScrolled() override;
+  void updateEnded() override;
+  void setClipboard(const std::string &bytes, SelectionMode mode) override;
+  std::optional<ClipboardText> clipboardText() override;
+
+protected:
+  bool event(QEvent *event) override;
+  void changeEvent(QEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void inputMethodEvent(QInputMethodEvent *event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dragMoveEvent(QDragMoveEvent *event) override;
+  void dragLeaveEvent(QDragLeaveEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
+
+private:
+  friend class EditorMouse;
+
+  EditorPainter painter() const;
+  EditorColors colors() const;
+  void fontChanged();
+  void updateViewSize();
+  void syncScrollBars();
+  void updateLines(int firstY, int lastY);
+  void updateCaretArea();
+  void showScrollHint(int sliderValue);
+  void handleKey(QKeyEvent *event);
+  // Where a drag over the view would drop (drawn as a bar caret), or nothing.
+  void setDropMark(std::optional<BufferCoord> pos);
+
+  EditorModel m_model;
+  CellFont m_font;
+  EditorMouse m_mouse;
+  ScrollHint *m_scrollHint = nullptr;
+  BufferCoord m_paintedCaret;
+  std::optional<BufferCoord> m_dropMark;
+  bool m_syncingScrollBars = false;
+};

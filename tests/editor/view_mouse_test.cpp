@@ -1,0 +1,97 @@
+// The mouse places the caret and selects; dropped text is inserted where it is dropped.
+#include "view_fixture.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+using MouseTest = ViewTest;
+
+TEST_F(MouseTest, ClickPlacesTheCaretAlsoPastTheEndOfALine) {
+  setLines({"[A] short", "\tx", "third"});
+  struct Case {
+    QPoint point;
+    BufferCoord expected;
+  };
+  const int cw = editor->charWidth();
+  const int lh = editor->lineHeight();
+  const Case cases[] = {
+      {QPoint(0, lh / 2), {1, 1}},
+      {QPoint(3 * cw + 1, lh / 2), {4, 1}},          // left half of a cell: before it
+      {QPoint(3 * cw + cw - 1, lh / 2), {5, 1}},     // right half: after it
+      {QPoint(30 * cw, 2 * lh + lh / 2), {31, 3}},   // far past the end of "third"
+      {QPoint(8 * cw, lh + lh / 2), {2, 2}},         // the tab fills screen columns 1 to 8
+      {QPoint(40 * cw, 10 * lh), {41, 3}},           // below the text: the last line
+  };
+  for (const Case &c : cases) {
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, c.point);
+    EXPECT_EQ(model().caretXY(), c.expected) << "click at " << c.point.x() << "," << c.point.y();
+    EXPECT_FALSE(model().selAvail());
+  }
+}
+
+TEST_F(MouseTest, DragSelectsAndShiftClickExtends) {
+  setLines({"alpha beta", "gamma delta"});
+  QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint({2, 1}));
+  QTest::mouseMove(viewport(), cellPoint({4, 2}));
+  QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint({4, 2}));
+  EXPECT_EQ(model().selText(), "lpha beta\ngam");
+
+  QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ShiftModifier, cellPoint({7, 2}));
+  EXPECT_EQ(model().selText(), "lpha beta\ngamma ");
+  EXPECT_EQ(model().caretXY(), (BufferCoord{7, 2}));
+}
+
+TEST_F(MouseTest, DoubleClickSelectsAWord) {
+  setLines({"[KEY] some words"});
+  QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint({9, 1}));
+  EXPECT_EQ(model().selText(), "some");
+}
+
+TEST_F(MouseTest, ClickInsideTheSelectionWithoutDraggingPlacesTheCaret) {
+  setLines({"alpha beta"});
+  model().setBlockBegin({1, 1});
+  model().setBlockEnd({6, 1});
+  QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint({3, 1}));
+  EXPECT_FALSE(model().selAvail());
+  EXPECT_EQ(model().caretXY(), (BufferCoord{3, 1}));
+}
+
+// A drop from another program: its plain text goes in where it lands, as code-page bytes.
+TEST_F(MouseTest, DroppedTextIsInsertedAtTheDropPoint) {
+  setLines({"[A] one", "[B] two"});
+  QMimeData data;
+  data.setText(QString::fromUtf8("ä€ж\r\nnext"));
+  QDragEnterEvent enter(cellPoint({5, 2}), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(cellPoint({5, 2})), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(model().lines(), (std::vector<std::string>{"[A] one", "[B] \xE4\x80?", "nexttwo"}));
+  model().undo();
+  EXPECT_EQ(model().lines(), (std::vector<std::string>{"[A] one", "[B] two"})) << "one undo takes the drop back";
+}
+
+// Files dropped on the editor are for the window to open, and a read-only editor takes nothing.
+TEST_F(MouseTest, FileAndReadOnlyDropsAreRefused) {
+  setLines({"text"});
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/table.jmq"))});
+  files.setText(QStringLiteral("/tmp/table.jmq"));
+  QDragEnterEvent enterFiles(cellPoint({1, 1}), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport(), &enterFiles);
+  EXPECT_FALSE(enterFiles.isAccepted());
+
+  QMimeData text;
+  text.setText(QStringLiteral("x"));
+  model().setReadOnly(true);
+  QDragEnterEvent enterText(cellPoint({1, 1}), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport(), &enterText);
+  EXPECT_FALSE(enterText.isAccepted());
+  EXPECT_EQ(model().lines().front(), "text");
+}
+
+} // namespace
