@@ -8,6 +8,9 @@ TRQV_progressbar::TRQV_progressbar(QWidget *parent)
   setRange(0, 100);
   setValue(0);
   setTextVisible(false);
+  // QProgressBar skips repaints for steps it judges too small to show in its style's chunks;
+  // this bar draws to the pixel, so every change of value repaints it.
+  connect(this, &QProgressBar::valueChanged, this, [this] { update(); });
 }
 
 void TRQV_progressbar::setElementColor1(TColor value) {

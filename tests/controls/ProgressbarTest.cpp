@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +86,33 @@ TEST_F(ProgressbarTest, BarColourIsAppliedOnEveryAssignmentAsTheRgbOfThatMoment)
   QApplication::setPalette(saved);
   EXPECT_EQ(bar.ElementColor1(), clHighlight);
   EXPECT_TRUE(columnsAre(img, 0, 99, QColor(10, 200, 30)));
+}
+
+class PaintCountingBar : public TRQV_progressbar {
+public:
+  int paints = 0;
+
+protected:
+  void paintEvent(QPaintEvent *e) override {
+    ++paints;
+    TRQV_progressbar::paintEvent(e);
+  }
+};
+
+TEST(Progressbar, EverySmallStepRepaints) {
+  PaintCountingBar bar;
+  bar.resize(644, 18);
+  bar.setSmooth(true);
+  bar.setRange(0, 1000000); // one pixel is about 1553 steps
+  bar.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+  for (int step = 1; step <= 3; ++step) {
+    QApplication::processEvents();
+    bar.paints = 0;
+    bar.setValue(step * 2000);
+    QApplication::processEvents();
+    EXPECT_GE(bar.paints, 1) << "step " << step;
+  }
 }
 
 } // namespace
