@@ -1,0 +1,205 @@
+#include "LineText.h"
+#include "model_fixture.h"
+
+namespace {
+
+using CaretTest = ModelTest;
+
+TEST_F(CaretTest, SetCaretClampsLineAndColumnAndKeepsTheColumn) {
+  load({"[A] abcdef", "[B] x", "[C] y"});
+  model.setCaretX(0);
+  EXPECT_EQ(caret(), (BufferCoord{1, 1}));
+  model.setCaretXY({8, 1});
+  model.setCaretY(3); // keeps column 8, past the end of the shorter line
+  EXPECT_EQ(caret(), (BufferCoord{8, 3}));
+  model.setCaretY(99);
+  EXPECT_EQ(caret(), (BufferCoord{8, 3}));
+  model.setCaretY(-4);
+  EXPECT_EQ(caret(), (BufferCoord{8, 1}));
+
+  model.setOptions(model.options() & ~eoScrollPastEol);
+  model.setCaretY(2);
+  EXPECT_EQ(caret(), (BufferCoord{6, 2})); // the end of "[B] x"
+}
+
+TEST_F(CaretTest, EmptyDocumentHasTheCaretAtOneOne) {
+  model.clearLines();
+  model.setCaretY(18);
+  EXPECT_EQ(caret(), (BufferCoord{1, 1}));
+  EXPECT_EQ(model.topLine(), 1);
+}
+
+TEST_F(CaretTest, CaretMovesScrollJustEnough) {
+  model.setLines(std::vector<std::string>(100, "line"));
+  model.setLinesInWindow(10);
+  model.setCaretY(18); // below the view: it becomes the bottom line
+  EXPECT_EQ(model.topLine(), 9);
+  model.setCaretY(12); // in view: nothing scrolls
+  EXPECT_EQ(model.topLine(), 9);
+  model.setCaretY(3); // above: it becomes the top line
+  EXPECT_EQ(model.topLine(), 3);
+  model.setCaretY(100);
+  EXPECT_EQ(model.topLine(), 91);
+  model.setTopLine(500); // the last line stays at the bottom of the window
+  EXPECT_EQ(model.topLine(), 91);
+}
+
+TEST_F(CaretTest, HorizontalScrollFollowsTheCaretInScreenColumns) {
+  load({std::string(200, 'x').c_str(), "\t\tx"});
+  model.setCharsInWindow(40);
+  model.setCaretXY({150, 1});
+  EXPECT_EQ(model.leftChar(), 111);
+  model.setCaretX(0); // column 1 comes into view the same way
+  EXPECT_EQ(model.leftChar(), 1);
+  model.setCaretXY({3, 2}); // two tabs: screen column 17
+  EXPECT_EQ(model.leftChar(), 1);
+  model.setCharsInWindow(10);
+  model.ensureCaretVisible();
+  EXPECT_EQ(model.leftChar(), 8);
+}
+
+TEST_F(CaretTest, MovementCommands) {
+  struct Case {
+    const char *name;
+    EditorCommand command;
+    BufferCoord from;
+    BufferCoord to;
+  };
+  const Case cases[] = {
+      {"left at column 1 goes up", ecLeft, {1, 2}, {8, 1}},
+      {"right past the end", ecRight, {8, 1}, {9, 1}},
+      {"up keeps the column", ecUp, {7, 3}, {7, 2}},
+      {"word right", ecWordRight, {1, 1}, {2, 1}},
+      {"word right to the end", ecWordRight, {5, 1}, {8, 1}},
+      {"word right to the next line", ecWordRight, {8, 1}, {1, 2}},
+      {"word left", ecWordLeft, {8, 1}, {5, 1}},
+      {"word left to the previous line", ecWordLeft, {1, 2}, {8, 1}},
+      {"line start", ecLineStart, {5, 2}, {1, 2}},
+      {"line end", ecLineEnd, {1, 2}, {4, 2}},
+      {"editor top", ecEditorTop, {3, 3}, {1, 1}},
+      {"editor bottom", ecEditorBottom, {1, 1}, {5, 3}},
+      {"down on the last line", ecDown, {2, 3}, {2, 3}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    load({"[A] one", "abc", "last"});
+    model.setCaretXY(c.from);
+    run(c.command);
+    EXPECT_EQ(caret(), c.to);
+    EXPECT_FALSE(model.selAvail());
+  }
+}
+
+TEST_F(CaretTest, SelCommandsExtendFromTheAnchor) {
+  load({"abc", "def"});
+  model.setCaretXY({2, 1});
+  run(ecSelRight);
+  run(ecSelDown);
+  EXPECT_EQ(model.selText(), "bc\nde");
+  run(ecSelUp);
+  run(ecSelLeft, 2); // back over the anchor: the selection turns round
+  EXPECT_EQ(model.blockBegin(), (BufferCoord{1, 1}));
+  EXPECT_EQ(model.blockEnd(), (BufferCoord{2, 1}));
+  run(ecRight); // a plain move drops the selection
+  EXPECT_FALSE(model.selAvail());
+}
+
+TEST_F(CaretTest, PagesAndViewLines) {
+  model.setLines(std::vector<std::string>(50, "x"));
+  model.setLinesInWindow(10);
+  run(ecPageDown);
+  EXPECT_EQ(caret(), (BufferCoord{1, 11}));
+  EXPECT_EQ(model.topLine(), 11);
+  run(ecPageBottom);
+  EXPECT_EQ(caret().y, 20);
+  run(ecPageTop);
+  EXPECT_EQ(caret().y, 11);
+  run(ecScrollDown); // the caret stays on a line in view
+  EXPECT_EQ(model.topLine(), 12);
+  EXPECT_EQ(caret().y, 12);
+  run(ecScrollUp, 2);
+  EXPECT_EQ(model.topLine(), 10);
+  EXPECT_EQ(caret().y, 12);
+  run(ecSelPageUp);
+  EXPECT_EQ(caret().y, 2);
+  EXPECT_TRUE(model.selAvail());
+}
+
+TEST_F(CaretTest, ScreenColumnsExpandTabs) {
+  EXPECT_EQ(displayColumn("a\tb", 1), 1);
+  EXPECT_EQ(displayColumn("a\tb", 3), 9);
+  EXPECT_EQ(displayColumn("a\tb", 6), 12); // two columns past the end
+  EXPECT_EQ(charColumn("a\tb", 5), 2);     // inside the tab: the tab's own column
+  EXPECT_EQ(charColumn("a\tb", 9), 3);
+  EXPECT_EQ(charColumn("a\tb", 12), 6);
+  EXPECT_EQ(displayWidth("\t\t"), 16);
+}
+
+TEST_F(CaretTest, MouseHelpers) {
+  load({"[AB] one_two x", "\tz"});
+  EXPECT_EQ(model.positionAt(4, 2), (BufferCoord{1, 2})); // inside the tab
+  EXPECT_EQ(model.positionAt(12, 2), (BufferCoord{5, 2})); // past the end of the line
+  model.placeCaret({3, 1});
+  model.extendSelectionTo({7, 1});
+  EXPECT_EQ(model.selText(), "B] o");
+  model.extendSelectionTo({3, 1}); // back over the anchor, then on
+  model.extendSelectionTo({1, 1});
+  EXPECT_EQ(model.selText(), "[A");
+  model.selectWordAt({9, 1});
+  EXPECT_EQ(model.selText(), "one_two");
+  EXPECT_TRUE(model.isInSelection({6, 1}));
+  EXPECT_FALSE(model.isInSelection({13, 1}));
+  model.selectWordAt({6, 2}); // past the end of a line: no word there
+  EXPECT_EQ(model.selText(), "one_two");
+}
+
+TEST_F(CaretTest, UpdateStateHoldsBackTheHostUntilTheOutermostEnd) {
+  load({"a"});
+  host = FakeHost{};
+  model.beginUpdate();
+  model.beginUpdate();
+  for (int i = 0; i < 1000; ++i) model.addLine("[X] y");
+  model.endUpdate();
+  EXPECT_EQ(host.updateEndedCalls, 0);
+  model.endUpdate();
+  EXPECT_EQ(host.updateEndedCalls, 1);
+  EXPECT_EQ(host.lineCalls, 0);
+  EXPECT_EQ(model.lineCount(), 1001);
+
+  type("z"); // outside the update state the host hears each change
+  EXPECT_EQ(host.lineCalls, 1);
+  EXPECT_GE(host.caretCalls, 1);
+}
+
+TEST_F(CaretTest, ProgrammaticLineChangesKeepTheCaretOnItsLine) {
+  load({"a", "b", "c"});
+  model.setCaretXY({2, 3});
+  model.insertLine(0, "new");
+  EXPECT_EQ(caret(), (BufferCoord{2, 4}));
+  model.deleteLine(3);
+  EXPECT_EQ(caret(), (BufferCoord{2, 3}));
+  model.deleteLine(7); // out of range: ignored
+  model.insertLine(-1, "x");
+  EXPECT_EQ(text(), (Lines{"new", "a", "b"}));
+  EXPECT_FALSE(model.modified());
+}
+
+TEST_F(CaretTest, SelectAllAndSelectionModes) {
+  load({"ab", "cde"});
+  run(ecSelectAll);
+  EXPECT_EQ(model.selText(), "ab\ncde");
+  run(ecLineSelect);
+  EXPECT_EQ(model.selectionMode(), SelectionMode::Line);
+  EXPECT_EQ(model.selText(), "ab\ncde\n");
+  run(ecColumnSelect);
+  select({2, 1}, {3, 2});
+  EXPECT_EQ(model.selText(), "b\nd");
+  const auto part = model.selectionOnLine(2);
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->first, 2);
+  EXPECT_EQ(part->last, 3);
+  run(ecNormalSelect);
+  EXPECT_EQ(model.selText(), "b\ncd");
+}
+
+} // namespace

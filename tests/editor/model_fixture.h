@@ -1,0 +1,71 @@
+#pragma once
+// Shared helpers of the editor model tests: a host that records what it is told and
+// holds a clipboard, and a model filled with given lines.
+
+#include "EditorHost.h"
+#include "EditorModel.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class FakeHost : public EditorHost {
+public:
+  void linesChanged(int, int) override { ++lineCalls; }
+  void linesInserted(int, int) override { ++lineCalls; }
+  void linesDeleted(int, int) override { ++lineCalls; }
+  void caretMoved() override { ++caretCalls; }
+  void selectionChanged() override { ++selectionCalls; }
+  void viewScrolled() override { ++scrollCalls; }
+  void updateEnded() override { ++updateEndedCalls; }
+
+  void setClipboard(const std::string &bytes, SelectionMode mode) override {
+    if (failCopy) throw std::runtime_error("Clipboard copy operation failed");
+    clipboard = ClipboardText{bytes, mode};
+  }
+  std::optional<ClipboardText> clipboardText() override {
+    if (failPaste) throw std::runtime_error("Clipboard paste operation failed.");
+    return clipboard;
+  }
+
+  int lineCalls = 0;
+  int caretCalls = 0;
+  int selectionCalls = 0;
+  int scrollCalls = 0;
+  int updateEndedCalls = 0;
+  bool failCopy = false;
+  bool failPaste = false;
+  std::optional<ClipboardText> clipboard;
+};
+
+class ModelTest : public ::testing::Test {
+protected:
+  ModelTest() { model.setHost(&host); }
+
+  void load(std::initializer_list<const char *> lines) {
+    model.setLines(std::vector<std::string>(lines.begin(), lines.end()));
+  }
+  void type(std::string_view text) { model.typeText(text); }
+  void run(EditorCommand command, int times = 1) {
+    for (int i = 0; i < times; ++i) model.executeCommand(command);
+  }
+  std::vector<std::string> text() const { return model.lines(); }
+  BufferCoord caret() const { return model.caretXY(); }
+  void select(BufferCoord from, BufferCoord to) {
+    model.setCaretXY(to);
+    model.setBlockBegin(from);
+    model.setBlockEnd(to);
+  }
+
+  FakeHost host;
+  EditorModel model;
+};
+
+using Lines = std::vector<std::string>;
+
+inline void PrintTo(const BufferCoord &c, std::ostream *os) { *os << "(" << c.x << "," << c.y << ")"; }
