@@ -1,0 +1,152 @@
+// The editor model on documents of 100 to 1,000,000 entry lines. Each figure is set
+// against a baseline in the same run: editing and caret moves on a small document, and
+// building the same std::vector<std::string> for loading. The ratios print at the end.
+#include "EditorModel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSmall = 100;
+constexpr int kLarge = 1'000'000;
+
+// Entry lines of about 25 characters, each holding one "#".
+const std::vector<std::string> &source() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> v;
+    v.reserve(kLarge);
+    for (int i = 0; i < kLarge; ++i) v.push_back("[K" + std::to_string(i) + "] text of entry #" + std::to_string(i % 97));
+    return v;
+  }();
+  return lines;
+}
+
+std::vector<std::string> firstLines(int count) {
+  return {source().begin(), source().begin() + count};
+}
+
+// A model of `count` lines with the caret in the middle of the text and a 40-line window.
+void prepare(EditorModel &model, int count) {
+  model.setLines(firstLines(count));
+  model.setLinesInWindow(40);
+  model.setCaretXY({8, count / 2});
+}
+
+void BM_TypeChar(benchmark::State &state) {
+  EditorModel model;
+  prepare(model, static_cast<int>(state.range(0)));
+  // One typed character and its BkSp: the line returns to its length every iteration.
+  for (auto _ : state) {
+    model.executeCommand(ecChar, 'x');
+    model.executeCommand(ecDeleteLastChar);
+  }
+  benchmark::DoNotOptimize(model.lines().data());
+}
+BENCHMARK(BM_TypeChar)->Arg(kSmall)->Arg(kLarge);
+
+void BM_MoveCaret(benchmark::State &state) {
+  EditorModel model;
+  prepare(model, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    model.executeCommand(ecDown);
+    model.executeCommand(ecRight);
+    model.executeCommand(ecPageDown);
+    model.executeCommand(ecSelUp);
+    model.executeCommand(ecPageUp);
+    model.executeCommand(ecLeft);
+  }
+  benchmark::DoNotOptimize(model.caretY());
+}
+BENCHMARK(BM_MoveCaret)->Arg(kSmall)->Arg(kLarge);
+
+void BM_BuildVector(benchmark::State &state) {
+  const auto &src = source();
+  for (auto _ : state) {
+    std::vector<std::string> lines;
+    for (const std::string &line : src) lines.push_back(line);
+    benchmark::DoNotOptimize(lines.data());
+  }
+}
+BENCHMARK(BM_BuildVector)->Unit(benchmark::kMillisecond);
+
+// Loading: clear, then one addLine per entry inside one update state.
+void BM_AddLines(benchmark::State &state) {
+  const auto &src = source();
+  EditorModel model;
+  for (auto _ : state) {
+    model.beginUpdate();
+    model.clearLines();
+    for (const std::string &line : src) model.addLine(line);
+    model.endUpdate();
+    benchmark::DoNotOptimize(model.lines().data());
+  }
+}
+BENCHMARK(BM_AddLines)->Unit(benchmark::kMillisecond);
+
+// Replace all of "#" by "+": one occurrence on every line.
+void BM_ReplaceAll(benchmark::State &state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::vector<std::string> lines = firstLines(count);
+  EditorModel model;
+  for (auto _ : state) {
+    state.PauseTiming();
+    model.setLines(lines);
+    state.ResumeTiming();
+    if (model.searchReplace("#", "+", ssoReplaceAll) != count) state.SkipWithError("wrong count");
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ReplaceAll)->Arg(100'000)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time per iteration so that the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
+      real[run.benchmark_name()] = run.GetAdjustedRealTime();
+      cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
+  }
+  std::map<std::string, double> real;
+  std::map<std::string, double> cpu;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  bool allMet = true;
+  const auto ratio = [&](const char *what, const std::string &name, double nameScale,
+                         const std::string &base, double baseScale, double limit) {
+    if (!reporter.cpu.count(name) || !reporter.cpu.count(base)) return;
+    // Each pair shares its time unit. The limit is judged on CPU time: the work is
+    // single-threaded, and wall time on a shared machine also counts other processes.
+    const double cpu = (reporter.cpu[name] * nameScale) / (reporter.cpu[base] * baseScale);
+    const double real = (reporter.real[name] * nameScale) / (reporter.real[base] * baseScale);
+    allMet = allMet && cpu <= limit;
+    std::printf("%-58s cpu %6.2fx  wall %6.2fx  (limit %.0fx) %s\n", what, cpu, real, limit,
+                cpu <= limit ? "ok" : "OVER");
+  };
+  const std::string small = "/" + std::to_string(kSmall);
+  const std::string large = "/" + std::to_string(kLarge);
+  ratio("type a character + BkSp, 1,000,000 lines vs 100", "BM_TypeChar" + large, 1,
+        "BM_TypeChar" + small, 1, 2);
+  ratio("move the caret, 1,000,000 lines vs 100", "BM_MoveCaret" + large, 1,
+        "BM_MoveCaret" + small, 1, 2);
+  ratio("add 1,000,000 lines in an update vs building the vector", "BM_AddLines", 1,
+        "BM_BuildVector", 1, 10);
+  ratio("replace all, time per line at 1,000,000 vs 100,000 lines",
+        "BM_ReplaceAll/1000000", 1.0 / kLarge, "BM_ReplaceAll/100000",
+        1.0 / 100'000, 2);
+  benchmark::Shutdown();
+  return allMet ? 0 : 1;
+}

@@ -1,0 +1,81 @@
+// Painting one full screen of the editor (800 x 600 pixels, about 40 entry lines with a selection
+// across them) with 100 lines in the document and with 1,000,000, scrolled to the middle. The
+// screen must cost the same whatever the length of the document: the ratio is printed at the end.
+#include "TSynEdit.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> entryLines(int count) {
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    std::string line = "[K" + std::to_string(i % 1000000) + "] ";
+    line += "Text of entry number " + std::to_string(i) + "\twith a tab and caf\xE9 au lait";
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+void BM_PaintScreen(benchmark::State &state) {
+  const int lineCount = static_cast<int>(state.range(0));
+  TSynEdit editor;
+  editor.resize(800, 600);
+  editor.show();
+  QApplication::processEvents();
+  EditorModel &model = editor.model();
+  model.setLines(entryLines(lineCount));
+  const int top = std::max(1, (lineCount - model.linesInWindow()) / 2);
+  model.setTopLine(top);
+  model.setBlockBegin({5, top + 3});
+  model.setBlockEnd({20, top + 20});
+  QApplication::processEvents();
+
+  QImage image(editor.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    editor.viewport()->render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["lines_in_view"] = model.linesInWindow();
+}
+BENCHMARK(BM_PaintScreen)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The console report, keeping each run's time per iteration for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &run : runs)
+      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto small = reporter.times.find("BM_PaintScreen/100");
+  const auto large = reporter.times.find("BM_PaintScreen/1000000");
+  if (small != reporter.times.end() && large != reporter.times.end() && small->second > 0) {
+    const double ratio = large->second / small->second;
+    std::printf("paint a screen: 1,000,000 lines / 100 lines = %.2f (target <= 2.00) %s\n", ratio,
+                ratio <= 2.0 ? "ok" : "TOO SLOW");
+  }
+  benchmark::Shutdown();
+  return 0;
+}
