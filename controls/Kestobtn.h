@@ -93,6 +93,9 @@ public:
   void setGlyph(const QImage &glyph);
   void setGlyph(const QPixmap &glyph);
 
+  // Layouts keep the button at its construction size unless told otherwise.
+  QSize sizeHint() const override { return QSize(83, 23); }
+
   // Internal state that painting and input read; exposed read-only.
   bool HasFocus() const { return m_hasFocus; }
   bool SpaceHeld() const { return m_spaceHeld; }

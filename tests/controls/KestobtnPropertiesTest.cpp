@@ -23,6 +23,7 @@ protected:
 TEST(KestobtnProperties, ConstructionDefaults) {
   TKestobtn b;
   EXPECT_EQ(b.size(), QSize(83, 23));
+  EXPECT_EQ(b.sizeHint(), QSize(83, 23));
   EXPECT_EQ(b.Color(), clBtnFace);
   EXPECT_EQ(b.Color_light(), 15263976u);
   EXPECT_EQ(b.Color_shadow(), 9211020u);
