@@ -1,0 +1,106 @@
+// Start-up with a large table named on the command line: the time until the window is shown
+// with its first screen painted, against the time the document core takes to load the same
+// file into lines. Both are measured in the same run, on the same file.
+//
+// Counters: core_ms (read + parse + all lines), window_ms (window created, file loaded into
+// the editor, shown, first paint done) and ratio = window_ms / core_ms (target: at most 2).
+
+#include "TSynEdit.h"
+#include "TableReader.h"
+#include "TableWriter.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kEntries = 1'000'000;
+
+QString bigTable(const QTemporaryDir &dir) {
+  std::vector<std::string> lines;
+  lines.reserve(kEntries);
+  for (int i = 0; i < kEntries; ++i)
+    lines.push_back("[K" + std::to_string(i % 100000) + "] entry text number " + std::to_string(i));
+  const std::string image = buildTable(lines);
+  const QString path = dir.filePath(QStringLiteral("big.jmq"));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {};
+  file.write(image.data(), static_cast<qint64>(image.size()));
+  return path;
+}
+
+// Notes when a widget has been painted.
+class PaintWatch : public QObject {
+public:
+  bool painted = false;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Paint) painted = true;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+double coreLoadMs(const QString &path) {
+  QElapsedTimer timer;
+  timer.start();
+  const TableReader reader(readTableFile(path), path.toStdString());
+  std::vector<std::string> lines = reader.lines();
+  benchmark::DoNotOptimize(lines.data());
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+double windowStartMs(const QString &path) {
+  QElapsedTimer timer;
+  timer.start();
+  TForm1 form;
+  form.FormCreate({QStringLiteral("jmq-editor"), path});
+  PaintWatch watch;
+  form.editor->viewport()->installEventFilter(&watch);
+  form.show();
+  while (!watch.painted) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  form.editor->viewport()->removeEventFilter(&watch);
+  return ms;
+}
+
+void BM_StartWithMillionEntries(benchmark::State &state) {
+  QTemporaryDir dir;
+  const QString path = bigTable(dir);
+  if (path.isEmpty()) {
+    state.SkipWithError("cannot write the table");
+    return;
+  }
+  double core = 0, window = 0;
+  for (auto _ : state) {
+    core = coreLoadMs(path);
+    window = windowStartMs(path);
+  }
+  state.counters["entries"] = kEntries;
+  state.counters["core_ms"] = core;
+  state.counters["window_ms"] = window;
+  state.counters["ratio"] = window / core;
+}
+BENCHMARK(BM_StartWithMillionEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("jmq editor"));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// A TForm1 whose dialogs answer from the test: every question the window asks is recorded
+// and answered with what the test set beforehand. Message boxes of the error report are
+// answered too, and their texts recorded.
+
+#include "Unit1.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QTimer;
+
+class WindowFixture : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A table file in the test's folder holding `lines`; returns its full name.
+  QString writeTable(const QString &name, const std::vector<std::string> &lines);
+  QString writeBytes(const QString &name, const std::string &bytes);
+  std::string readBytes(const QString &path) const;
+  QString path(const QString &name) const { return dir.filePath(name); }
+
+  EditorModel &model() const { return form->model(); }
+  std::vector<std::string> lines() const;
+  // Types text at the caret so that the document counts as modified.
+  void edit(const std::string &text = "x");
+  QStringList messages() const;
+
+  QTemporaryDir dir;
+  std::unique_ptr<TForm1> form;
+
+  // Answers the window will get, and what it asked.
+  QString openAnswer;
+  QString saveAnswer;
+  TForm1::SaveChoice saveChangesAnswer = TForm1::SaveChoice::Cancel;
+  TForm1::OverwriteAnswer overwriteAnswer = TForm1::OverwriteAnswer::Keep;
+  int openAsked = 0;
+  int saveAsked = 0;
+  int saveChangesAsked = 0;
+  QStringList overwriteAsked;
+  QStringList aboutShown;
+  QStringList warningsShown;
+  // Texts of the error reports shown (message boxes answered with OK).
+  QStringList errorBoxes;
+
+private:
+  QTimer *m_boxWatcher = nullptr;
+};

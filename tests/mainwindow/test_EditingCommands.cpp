@@ -1,0 +1,169 @@
+// The editing and search commands, the menu keys, and the check results panel.
+
+#include "WindowFixture.h"
+
+#include "Kestobtn.h"
+#include "TSynEdit.h"
+#include "model/EditorModel.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using EditingCommands = WindowFixture;
+
+namespace {
+
+BufferCoord caret(const EditorModel &m) { return m.caretXY(); }
+
+} // namespace
+
+TEST_F(EditingCommands, FindDialogOptionsBecomeSearchOptions) {
+  model().setLines({"[A] abab", "[B] ABAB", "[C] ab_x abx"});
+  form->FindDialog1->setFindText("ab");
+  form->FindDialog1->setOptions(frDown);
+  form->FindDialog1->findNextButton()->click();
+  EXPECT_EQ(model().selText(), "ab");
+  EXPECT_EQ(caret(model()), (BufferCoord{7, 1}));
+
+  // Match case skips the upper-case line; whole word takes "ab" only between non-letters.
+  form->FindDialog1->setOptions(frDown | frMatchCase | frWholeWord);
+  form->FindDialog1->findNextButton()->click();
+  EXPECT_EQ(caret(model()), (BufferCoord{7, 3}));
+
+  // Up: the caret goes to the first character of what was found.
+  form->FindDialog1->setOptions(0);
+  form->FindDialog1->findNextButton()->click();
+  EXPECT_EQ(caret(model()), (BufferCoord{5, 3}));
+  EXPECT_EQ(model().selText(), "ab");
+}
+
+TEST_F(EditingCommands, FindNextAlwaysUsesTheFindDialog) {
+  model().setLines({"[A] one two one two"});
+  form->Findnext1->trigger(); // no search yet: the empty text finds nothing
+  EXPECT_FALSE(model().selAvail());
+
+  form->ReplaceDialog1->setFindText("two");
+  form->ReplaceDialog1->findNextButton()->click();
+  EXPECT_EQ(caret(model()), (BufferCoord{12, 1}));
+  form->Findnext1->trigger(); // the Find dialog's text is still empty
+  EXPECT_EQ(caret(model()), (BufferCoord{12, 1}));
+
+  form->FindDialog1->setFindText("one");
+  form->Findnext1->trigger();
+  EXPECT_EQ(caret(model()), (BufferCoord{16, 1}));
+  form->Findnext1->trigger(); // no wrap-around: the last occurrence stays selected
+  EXPECT_EQ(caret(model()), (BufferCoord{16, 1}));
+  EXPECT_EQ(model().selText(), "one");
+}
+
+TEST_F(EditingCommands, ReplaceAndReplaceAllFromTheCaret) {
+  model().setLines({"[A] a a", "[B] a"});
+  model().setCaretXY({6, 1});
+  form->ReplaceDialog1->setFindText("a");
+  form->ReplaceDialog1->setReplaceText("aa");
+  form->ReplaceDialog1->replaceButton()->click();
+  EXPECT_EQ(lines(), (std::vector<std::string>{"[A] a aa", "[B] a"}));
+  form->ReplaceDialog1->replaceAllButton()->click();
+  EXPECT_EQ(lines(), (std::vector<std::string>{"[A] a aa", "[B] aa"}));
+  form->undobutton->trigger();
+  EXPECT_EQ(lines()[1], "[B] a");
+  form->redobutton->trigger();
+  EXPECT_EQ(lines()[1], "[B] aa");
+}
+
+TEST_F(EditingCommands, MenuKeysWinOverTheEditor) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->editor->setFocus();
+  model().setLines({"[A] one", "[B] two"});
+  model().setCaretXY({1, 1});
+
+  QTest::keyClick(form->editor, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(openAsked, 1);
+
+  edit("x");
+  QTest::keyClick(form->editor, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(lines()[0], "[A] one");
+  QTest::keyClick(form->editor, Qt::Key_Y, Qt::ControlModifier); // Redo, not delete line
+  EXPECT_EQ(lines(), (std::vector<std::string>{"x[A] one", "[B] two"}));
+
+  QTest::keyClick(form->editor, Qt::Key_F1);
+  EXPECT_EQ(aboutShown.size(), 1);
+  QTest::keyClick(form->editor, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(form->FindDialog1->isVisible());
+  form->FindDialog1->close();
+}
+
+TEST_F(EditingCommands, CheckFillsThePanelAndCloseHidesIt) {
+  model().setLines({"[A] a", "", "[ABCDEFG] x"});
+  form->syncheck->trigger();
+  EXPECT_TRUE(form->erroroutput->isVisibleTo(form.get()));
+  EXPECT_EQ(messages(), QStringList({
+                            "there is a empty line and i want you to delete it, line number: 1",
+                            "key name is not inside [ ] or empty key name, line number: 1",
+                            "no text, line number: 1",
+                            "last key name length exceeds 6 chars, line number: 2",
+                        }));
+  EXPECT_FALSE(model().readOnly());
+
+  // A passing check leaves the panel shown and empty; the close button hides it.
+  model().setLines({"[A] a"});
+  form->syncheck->trigger();
+  EXPECT_TRUE(form->erroroutput->isVisibleTo(form.get()));
+  EXPECT_TRUE(messages().isEmpty());
+  form->Kestobtn1->OnClick(form->Kestobtn1);
+  EXPECT_FALSE(form->erroroutput->isVisibleTo(form.get()));
+}
+
+TEST_F(EditingCommands, CloseButtonByKeyboard) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  model().setLines({""});
+  form->syncheck->trigger();
+  form->Kestobtn1->setFocus();
+  QTest::keyClick(form->Kestobtn1, Qt::Key_Space);
+  EXPECT_FALSE(form->erroroutput->isVisible());
+}
+
+TEST_F(EditingCommands, MessageClickMovesTheCaretToItsLine) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  std::vector<std::string> doc(30, "[A] text");
+  struct Case {
+    const char *message;
+    int lineCount;
+    BufferCoord expected;
+  } cases[] = {
+      {"no text, line number: 0", 30, {1, 1}},
+      {"no text, line number: 17", 30, {1, 18}},
+      {"no text, line number: 29", 10, {1, 10}}, // lines deleted since the check
+      {"no text, line number: 4", 0, {1, 1}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.message);
+    model().setLines(std::vector<std::string>(doc.begin(), doc.begin() + c.lineCount));
+    model().setCaretXY({5, 1});
+    form->errlist->clear();
+    form->errlist->addItem(QString::fromLatin1(c.message));
+    form->erroroutput->show();
+    form->errlist->setFocus();
+    const QRect item = form->errlist->visualItemRect(form->errlist->item(0));
+    QTest::mouseClick(form->errlist->viewport(), Qt::LeftButton, {}, item.center());
+    EXPECT_EQ(caret(model()), c.expected);
+    EXPECT_EQ(form->errlist->currentRow(), 0);
+    EXPECT_TRUE(form->editor->hasFocus());
+  }
+}
+
+TEST_F(EditingCommands, MessageClickWithNothingSelectedDoesNothing) {
+  model().setLines({"[A] a", "[B] b"});
+  model().setCaretXY({3, 2});
+  form->errlist->addItem("no text, line number: 0");
+  form->errlist->setCurrentRow(-1);
+  form->errlistClick();
+  EXPECT_EQ(caret(model()), (BufferCoord{3, 2}));
+  EXPECT_TRUE(errorBoxes.isEmpty());
+}

@@ -1,0 +1,284 @@
+// Open, Save, Save As, New, Exit, drops and About; the questions that keep edits from being
+// lost; the load's live event processing.
+
+#include "WindowFixture.h"
+
+#include "RQV_dragdrop.h"
+#include "RQV_progressbar.h"
+#include "TSynEdit.h"
+#include "TableWriter.h"
+#include "WindowTexts.h"
+#include "model/EditorModel.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+std::string table(const std::vector<std::string> &lines) { return buildTable(lines); }
+
+// A table of one entry, built byte by byte: name "B", text "x]y". Its line "[B] x]y" would
+// be read back with the name "B] x".
+std::string bracketInTextTable() {
+  std::string image("TKEY\x0c\0\0\0" "\0\0\0\0" "B\0\0\0\0\0\0\0", 20);
+  image += std::string("TDAT\x08\0\0\0" "x\0]\0y\0\0\0", 16);
+  return image;
+}
+
+} // namespace
+
+using FileCommands = WindowFixture;
+using Choice = TForm1::SaveChoice;
+
+TEST_F(FileCommands, OpenLoadsEntryLinesAndForgetsHistory) {
+  openAnswer = writeTable("a.jmq", {"[ONE] first", "[TWO] second"});
+  edit();
+  saveChangesAnswer = Choice::Discard;
+  form->FileOpenItem->trigger();
+  EXPECT_EQ(saveChangesAsked, 1);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"[ONE] first", "[TWO] second"}));
+  EXPECT_EQ(form->currentfile(), openAnswer);
+  EXPECT_FALSE(model().modified());
+  EXPECT_FALSE(model().canUndo());
+  EXPECT_FALSE(model().readOnly());
+  EXPECT_EQ(form->progressbar->value(), 0);
+}
+
+TEST_F(FileCommands, OpenDoesNothingForCancelOrAMissingName) {
+  for (const QString &answer : {QString(), path("nothing.jmq")}) {
+    openAnswer = answer;
+    form->openbutton->trigger();
+    EXPECT_EQ(lines(), openingText());
+    EXPECT_TRUE(form->currentfile().isEmpty());
+  }
+  EXPECT_EQ(saveChangesAsked, 0);
+  EXPECT_TRUE(errorBoxes.isEmpty());
+}
+
+TEST_F(FileCommands, DamagedFileIsReportedAndChangesNothing) {
+  const QString good = writeTable("good.jmq", {"[A] a"});
+  form->openfile(good);
+  std::string image = table({"[A] abc", "[B] def"});
+  image.resize(image.size() - 3); // the last text loses its terminating unit
+  openAnswer = writeBytes("bad.jmq", image);
+  form->FileOpenItem->trigger();
+  ASSERT_EQ(errorBoxes.size(), 1);
+  EXPECT_TRUE(errorBoxes[0].contains("bad.jmq")) << errorBoxes[0].toStdString();
+  EXPECT_EQ(lines(), std::vector<std::string>{"[A] a"});
+  EXPECT_EQ(form->currentfile(), good);
+  EXPECT_FALSE(form->loading());
+  EXPECT_TRUE(form->FileOpenItem->isEnabled());
+}
+
+
+TEST_F(FileCommands, LoadWarnsOnceAboutEntriesASaveWouldChange) {
+  form->openfile(writeBytes("w.jmq", bracketInTextTable()));
+  EXPECT_EQ(lines(), std::vector<std::string>{"[B] x]y"});
+  ASSERT_EQ(warningsShown.size(), 1);
+  EXPECT_TRUE(warningsShown[0].contains("entry 0")) << warningsShown[0].toStdString();
+  form->openfile(writeTable("clean.jmq", {"[A] plain"}));
+  EXPECT_EQ(warningsShown.size(), 1);
+}
+
+TEST_F(FileCommands, SaveWithoutCurrentFileAsksForAName) {
+  model().setLines({"[A] ab", "[B] c"});
+  saveAnswer = path("new.txt");
+  form->FileSaveItem->trigger();
+  EXPECT_EQ(saveAsked, 1);
+  EXPECT_EQ(form->currentfile(), path("new.jmq"));
+  EXPECT_EQ(readBytes(path("new.jmq")), buildTable(lines()));
+  EXPECT_EQ(readBytes(path("new.jmq")).size(), 50u);
+  EXPECT_FALSE(model().modified());
+
+  // The current file now exists: Save writes it again without a dialog.
+  edit("[C] d\n");
+  form->FileSaveItem->trigger();
+  EXPECT_EQ(saveAsked, 1);
+  EXPECT_EQ(readBytes(path("new.jmq")), buildTable(lines()));
+}
+
+TEST_F(FileCommands, FailingCheckWritesNothingAndAsksNothing) {
+  const QString file = writeTable("keep.jmq", {"[A] a"});
+  form->openfile(file);
+  model().setLines({"[ABCDEFGHI] nine", "[B] b"});
+  form->FileSaveItem->trigger();
+  EXPECT_EQ(saveAsked, 0);
+  EXPECT_TRUE(form->erroroutput->isVisibleTo(form.get()));
+  EXPECT_EQ(messages(), QStringList{"key name length exceeds 8 chars, line number: 0"});
+  EXPECT_EQ(readBytes(file), table({"[A] a"}));
+  EXPECT_FALSE(model().readOnly());
+}
+
+TEST_F(FileCommands, SaveOfADeletedCurrentFileTurnsIntoSaveAs) {
+  const QString file = writeTable("gone.jmq", {"[A] a"});
+  form->openfile(file);
+  QFile::remove(file);
+  saveAnswer = QString(); // the dialog is cancelled
+  form->FileSaveItem->trigger();
+  EXPECT_EQ(saveAsked, 1);
+  EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(FileCommands, ForcedExtensionAsksBeforeReplacingAnotherFile) {
+  const QString other = writeTable("notes.jmq", {"[OLD] old"});
+  form->openfile(writeTable("notes.txt", {"[NEW] new"}));
+  overwriteAnswer = TForm1::OverwriteAnswer::Keep;
+  form->FileSaveItem->trigger();
+  EXPECT_EQ(overwriteAsked, QStringList{other});
+  EXPECT_EQ(readBytes(other), table({"[OLD] old"}));
+  EXPECT_EQ(form->currentfile(), path("notes.txt"));
+
+  overwriteAnswer = TForm1::OverwriteAnswer::Replace;
+  form->FileSaveItem->trigger();
+  EXPECT_EQ(readBytes(other), table({"[NEW] new"}));
+  EXPECT_EQ(form->currentfile(), other);
+  // Saving the current file again asks nothing.
+  form->FileSaveItem->trigger();
+  EXPECT_EQ(overwriteAsked.size(), 2);
+}
+
+TEST_F(FileCommands, UnwritableFileIsReportedAndKeepsTheCurrentFile) {
+  model().setLines({"[A] a"});
+  edit("x");
+  saveAnswer = path("no/such/folder/x.jmq");
+  form->FileSaveAsItem->trigger();
+  ASSERT_EQ(errorBoxes.size(), 1);
+  EXPECT_TRUE(errorBoxes[0].startsWith("Cannot create file ")) << errorBoxes[0].toStdString();
+  EXPECT_TRUE(form->currentfile().isEmpty());
+  EXPECT_TRUE(model().modified());
+}
+
+TEST_F(FileCommands, ModifiedDocumentIsNeverDroppedSilently) {
+  const QString next = writeTable("next.jmq", {"[N] n"});
+  struct Case {
+    const char *what;
+    Choice answer;
+    QString saveAs; // the Save dialog's answer when saving is chosen
+    bool replaced;
+  } cases[] = {
+      {"cancel", Choice::Cancel, {}, false},
+      {"save, dialog cancelled", Choice::Save, {}, false},
+      {"save, check fails", Choice::Save, path("s.jmq"), false},
+      {"discard", Choice::Discard, {}, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    model().setLines({"[A] a"});
+    // An empty line makes the check fail; a typed character keeps it passing.
+    if (c.saveAs.isEmpty()) edit("x");
+    else model().executeCommand(ecLineBreak);
+    saveChangesAnswer = c.answer;
+    saveAnswer = c.saveAs;
+    const auto before = lines();
+    form->RQV_dragdrop1filesdropped(1, {next});
+    EXPECT_EQ(lines() == before, !c.replaced);
+    EXPECT_EQ(model().modified(), !c.replaced);
+  }
+  EXPECT_FALSE(QFile::exists(path("s.jmq")));
+}
+
+TEST_F(FileCommands, SaveChosenBeforeReplacingWritesFirst) {
+  form->openfile(writeTable("mine.jmq", {"[A] a"}));
+  edit("b");
+  saveChangesAnswer = Choice::Save;
+  form->FileNewItem->trigger();
+  EXPECT_EQ(readBytes(path("mine.jmq")), table({"b[A] a"}));
+  EXPECT_TRUE(lines().empty());
+  EXPECT_TRUE(form->currentfile().isEmpty());
+  EXPECT_FALSE(model().modified());
+}
+
+TEST_F(FileCommands, CloseAsksAndCancelKeepsTheWindow) {
+  form->show();
+  edit();
+  saveChangesAnswer = Choice::Cancel;
+  form->FileExitItem->trigger();
+  EXPECT_TRUE(form->isVisible());
+  saveChangesAnswer = Choice::Discard;
+  form->FileExitItem->trigger();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(saveChangesAsked, 2);
+}
+
+TEST_F(FileCommands, DropOpensTheFirstName) {
+  const QString first = writeTable("1.jmq", {"[ONE] 1"});
+  const QString second = writeTable("2.jmq", {"[TWO] 2"});
+  form->RQV_dragdrop1->onfilesdropped(3, {first, second});
+  EXPECT_EQ(form->currentfile(), first);
+  EXPECT_EQ(lines(), std::vector<std::string>{"[ONE] 1"});
+}
+
+TEST_F(FileCommands, LoadKeepsTheWindowLiveButRefusesFileCommands) {
+  std::vector<std::string> big;
+  for (int i = 0; i < 200000; ++i) big.push_back("[K" + std::to_string(i % 1000) + "] text");
+  const QString file = writeTable("big.jmq", big);
+  const QString other = writeTable("other.jmq", {"[O] o"});
+  openAnswer = other;
+
+  int ticks = 0;
+  bool sawLoading = false, commandsDisabled = false, readOnly = false;
+  QTimer probe;
+  probe.setInterval(0);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (!form->loading()) return;
+    ++ticks;
+    sawLoading = true;
+    commandsDisabled = !form->FileOpenItem->isEnabled() && !form->FileSaveItem->isEnabled() &&
+                       !form->FileSaveAsItem->isEnabled() && !form->FileNewItem->isEnabled() &&
+                       !form->openbutton->isEnabled() && !form->RQV_dragdrop1->active();
+    readOnly = form->model().readOnly();
+    // Commands arriving now must not start a second load or a save.
+    form->FileOpenItem->trigger();
+    form->RQV_dragdrop1filesdropped(1, {other});
+    form->FileSaveItem->trigger();
+  });
+  probe.start();
+  form->openfile(file);
+  probe.stop();
+
+  ASSERT_TRUE(sawLoading) << "no events were processed during the load";
+  EXPECT_TRUE(commandsDisabled);
+  EXPECT_TRUE(readOnly);
+  EXPECT_EQ(openAsked, 0);
+  EXPECT_EQ(saveAsked, 0);
+  EXPECT_EQ(lines().size(), big.size());
+  EXPECT_EQ(form->currentfile(), file);
+  EXPECT_FALSE(model().readOnly());
+  EXPECT_TRUE(form->FileOpenItem->isEnabled());
+  EXPECT_TRUE(form->RQV_dragdrop1->active());
+  EXPECT_EQ(form->progressbar->value(), 0);
+}
+
+TEST_F(FileCommands, CloseDuringALoadClosesWhenItEnds) {
+  std::vector<std::string> big(100000, "[K] text");
+  const QString file = writeTable("big.jmq", big);
+  form->show();
+  QTimer::singleShot(0, form.get(), [this] { form->close(); });
+  form->openfile(file);
+  EXPECT_EQ(lines().size(), big.size());
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(FileCommands, AboutShowsItsLines) {
+  form->HelpAboutItem->trigger();
+  ASSERT_EQ(aboutShown.size(), 1);
+  const QStringList about = aboutShown[0].split('\n');
+  ASSERT_EQ(about.size(), 14); // twelve lines, then two line breaks
+  EXPECT_EQ(about[0], "Velkmar Jmq editor 2.0");
+  EXPECT_EQ(about[3], "Build: 10.5.2003");
+  EXPECT_EQ(about[5], "use on your own responsibility !");
+  EXPECT_TRUE(about[7].startsWith("mail bugs to "));
+  EXPECT_TRUE(about[8].startsWith("visit ") && about[8].endsWith(" for updates"));
+  EXPECT_TRUE(about[10].contains("Qt"));
+  EXPECT_TRUE(about[12].isEmpty() && about[13].isEmpty());
+}
+
+TEST_F(FileCommands, ContentsOpensAHelpWindow) {
+  form->show();
+  form->HelpContentsItem->trigger();
+  auto *help = form->findChild<QWidget *>("helpWindow");
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+}

@@ -1,0 +1,181 @@
+// The window as the form describes it, and start-up with the command line.
+
+#include "WindowFixture.h"
+
+#include "Kestobtn.h"
+#include "RQV_dragdrop.h"
+#include "RQV_progressbar.h"
+#include "TSynEdit.h"
+#include "WindowTexts.h"
+#include "model/EditorModel.h"
+
+#include <QAction>
+#include <QDir>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QStringList toolbarItems(QToolBar *bar) {
+  QStringList names;
+  for (QAction *action : bar->actions()) {
+    QWidget *w = bar->widgetForAction(action);
+    names << (w ? w->objectName() : action->objectName());
+  }
+  return names;
+}
+
+struct MenuRow {
+  const char *name;
+  const char *caption;
+  const char *hint;
+  const char *key;
+};
+
+} // namespace
+
+using FormDescription = WindowFixture;
+
+TEST_F(FormDescription, WindowCaptionPanelsAndStartState) {
+  EXPECT_EQ(form->windowTitle(), "Velkmar JMQ editor");
+  EXPECT_FALSE(form->erroroutput->isVisibleTo(form.get()));
+  EXPECT_TRUE(form->display->isVisibleTo(form.get()));
+  EXPECT_EQ(form->erroroutput->height(), 62);
+  EXPECT_EQ(form->display->height(), 18);
+  EXPECT_EQ(form->progressbar->ElementColor1(), clBlue);
+  EXPECT_EQ(form->progressbar->Color1_1(), clBtnFace);
+  EXPECT_EQ(form->Kestobtn1->Caption(), "close");
+  EXPECT_EQ(form->Kestobtn1->width(), 34);
+  EXPECT_TRUE(form->RQV_dragdrop1->active());
+  EXPECT_TRUE(form->currentfile().isEmpty());
+  EXPECT_EQ(lines(), openingText());
+  EXPECT_FALSE(model().modified());
+
+  // Showing the panel takes its height from the editor.
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  const int editorHeight = form->editor->height();
+  form->erroroutput->show();
+  QTest::qWait(1);
+  QApplication::processEvents();
+  EXPECT_EQ(form->editor->height(), editorHeight - 62);
+}
+
+TEST_F(FormDescription, OpeningTextKeepsItsOwnLinesAndNamesQt) {
+  const auto text = openingText();
+  ASSERT_EQ(text.size(), 12u);
+  EXPECT_EQ(text[0], "JMQ EDITOR 2.0 for Velkmar");
+  EXPECT_EQ(text[1], "");
+  EXPECT_EQ(text[2].back(), ' ');
+  EXPECT_EQ(text[3], " ");
+  EXPECT_TRUE(text[4].starts_with("visit "));
+  EXPECT_TRUE(text[4].ends_with(" for updates and more free software! "));
+  EXPECT_EQ(text[6], "this program uses: ");
+  EXPECT_NE(text[8].find("Qt"), std::string::npos);
+  EXPECT_EQ(text[11], "please read readme.txt for instructions. ");
+}
+
+TEST_F(FormDescription, ToolbarOrderPicturesAndHints) {
+  EXPECT_EQ(form->Toolbar971->windowTitle(), "File");
+  EXPECT_TRUE(form->Toolbar971->isMovable());
+  EXPECT_TRUE(form->Toolbar971->isFloatable());
+  EXPECT_EQ(toolbarItems(form->Toolbar971),
+            QStringList({"openbutton", "savebutton", "ToolbarSep971", "undobutton", "redobutton",
+                         "ToolbarSep972", "cut", "copy_", "paste", "ToolbarSep973", "findbutton",
+                         "replacebutton", "syncheck"}));
+  for (QAction *action : form->Toolbar971->actions()) {
+    QWidget *w = form->Toolbar971->widgetForAction(action);
+    ASSERT_NE(w, nullptr);
+    const bool separator = w->objectName().startsWith("ToolbarSep");
+    EXPECT_EQ(w->width(), separator ? 7 : 23) << w->objectName().toStdString();
+    if (separator) continue;
+    EXPECT_TRUE(action->text().isEmpty());
+    const QImage picture = action->icon().pixmap(16, 16).toImage();
+    EXPECT_EQ(picture.size(), QSize(16, 16));
+    EXPECT_EQ(qAlpha(picture.pixel(0, 0)) < 255 || qAlpha(picture.pixel(15, 0)) < 255, true)
+        << "transparent background: " << w->objectName().toStdString();
+    EXPECT_EQ(action->toolTip().isEmpty(), action != form->syncheck);
+  }
+  EXPECT_EQ(form->syncheck->toolTip(), "syntax check");
+}
+
+TEST_F(FormDescription, MenusWithCaptionsHintsAndKeys) {
+  const MenuRow rows[] = {
+      {"FileNewItem", "&New", "Create a new file", "Ctrl+N"},
+      {"FileOpenItem", "&Open...", "Open an existing file", "Ctrl+O"},
+      {"FileSaveItem", "&Save", "Save current file", "Ctrl+S"},
+      {"FileSaveAsItem", "Save &As...", "Save current file under a new name", ""},
+      {"N1", "", "", ""},
+      {"FileExitItem", "E&xit", "Exit this application", "Ctrl+Alt+X"},
+      {"Find1", "Find", "", "Ctrl+F"},
+      {"Findnext1", "Find next", "", "F3"},
+      {"_", "", "", ""},
+      {"EditUndoItem", "&Undo", "Undo the last action", "Ctrl+Z"},
+      {"redo1", "&Redo", "Redo the last action", "Ctrl+Y"},
+      {"N2", "", "", ""},
+      {"EditCutItem", "Cu&t", "Delete selected item", "Ctrl+X"},
+      {"EditCopyItem", "&Copy", "Copy selected item to clipboard", "Ctrl+C"},
+      {"EditPasteItem", "&Paste", "Paste contents of clipboard", "Ctrl+V"},
+      {"selectall1", "select all", "", "Ctrl+A"},
+      {"HelpContentsItem", "&Contents", "Display the help contents screen", ""},
+      {"N3", "", "", ""},
+      {"HelpAboutItem", "&About...", "Show program information", "F1"},
+  };
+  QStringList headings;
+  QList<QAction *> items;
+  for (QAction *menu : form->menuBar()->actions()) {
+    headings << menu->text();
+    EXPECT_TRUE(menu->shortcut().isEmpty());
+    items += menu->menu()->actions();
+  }
+  EXPECT_EQ(headings, QStringList({"&File", "&Edit", "&F1"}));
+  ASSERT_EQ(items.size(), static_cast<qsizetype>(std::size(rows)));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    QAction *a = items[static_cast<qsizetype>(i)];
+    SCOPED_TRACE(rows[i].name);
+    EXPECT_EQ(a->objectName(), rows[i].name);
+    EXPECT_EQ(a->isSeparator(), *rows[i].caption == '\0');
+    EXPECT_EQ(a->text(), rows[i].caption);
+    EXPECT_EQ(a->statusTip(), rows[i].hint);
+    EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(rows[i].key)));
+    if (!a->shortcut().isEmpty()) EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
+  }
+}
+
+TEST_F(FormDescription, StartUpOpensOnlyAnExistingFirstParameter) {
+  const QString table = writeTable("t.jmq", {"[A] one", "[B] two"});
+  const QString missing = path("missing.jmq");
+  struct Case {
+    const char *what;
+    QStringList args;
+    bool opened;
+  } cases[] = {
+      {"no parameter", {"jmq-editor"}, false},
+      {"missing file", {"jmq-editor", missing}, false},
+      {"a directory", {"jmq-editor", dir.path()}, false},
+      {"first missing, second existing", {"jmq-editor", missing, table}, false},
+      {"first existing, second anything", {"jmq-editor", table, missing}, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TForm1 window;
+    window.FormCreate(c.args);
+    EXPECT_EQ(window.model().lines() == openingText(), !c.opened);
+    EXPECT_EQ(window.currentfile(), c.opened ? table : QString());
+  }
+  EXPECT_TRUE(errorBoxes.isEmpty());
+}
+
+TEST_F(FormDescription, StartUpKeepsARelativeNameRelative) {
+  writeTable("rel name.jmq", {"[A] one"});
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(dir.path());
+  form->FormCreate({"jmq-editor", "rel name.jmq"});
+  QDir::setCurrent(before);
+  EXPECT_EQ(form->currentfile(), "rel name.jmq");
+  EXPECT_EQ(lines(), std::vector<std::string>{"[A] one"});
+}
