@@ -20,17 +20,17 @@ bool CommandExecutor::move(EditorCommand command) {
   switch (command) {
   case ecLeft: case ecSelLeft: moveTo(left(), extend); return true;
   case ecRight: case ecSelRight: moveTo(right(), extend); return true;
-  case ecUp: case ecSelUp: moveTo({caret.x, caret.y - 1}, extend); return true;
-  case ecDown: case ecSelDown: moveTo({caret.x, caret.y + 1}, extend); return true;
+  case ecUp: case ecSelUp: moveToLine(caret.y - 1, extend); return true;
+  case ecDown: case ecSelDown: moveToLine(caret.y + 1, extend); return true;
   case ecWordLeft: case ecSelWordLeft: moveTo(wordLeft(), extend); return true;
   case ecWordRight: case ecSelWordRight: moveTo(wordRight(), extend); return true;
   case ecLineStart: case ecSelLineStart: moveTo({1, caret.y}, extend); return true;
   case ecLineEnd: case ecSelLineEnd: moveTo({caretLineLength() + 1, caret.y}, extend); return true;
   case ecPageUp: case ecSelPageUp: page(-1, extend); return true;
   case ecPageDown: case ecSelPageDown: page(1, extend); return true;
-  case ecPageTop: case ecSelPageTop: moveTo({caret.x, m.topLine()}, extend); return true;
+  case ecPageTop: case ecSelPageTop: moveToLine(m.topLine(), extend); return true;
   case ecPageBottom: case ecSelPageBottom:
-    moveTo({caret.x, std::min(m.m_view.bottomLine(), m.lineCount())}, extend);
+    moveToLine(std::min(m.m_view.bottomLine(), m.lineCount()), extend);
     return true;
   case ecEditorTop: case ecSelEditorTop: moveTo({1, 1}, extend); return true;
   case ecEditorBottom: case ecSelEditorBottom:
@@ -47,6 +47,14 @@ void CommandExecutor::moveTo(BufferCoord pos, Extend extend) {
   m.moveCaret(pos);
   if (extend == Extend::Yes) m.setSelection(anchor, m.m_caret);
   else m.collapseSelection();
+}
+
+// Vertical moves keep the caret's column. With eoKeepCaretX the column wanted at the start
+// of a run of vertical moves is kept even where a short line clamped the caret.
+void CommandExecutor::moveToLine(int y, Extend extend) {
+  const int wanted = m.hasOption(eoKeepCaretX) && m.m_keptX > 0 ? m.m_keptX : m.m_caret.x;
+  moveTo({wanted, y}, extend);
+  if (m.hasOption(eoKeepCaretX)) m.m_keptX = wanted;
 }
 
 BufferCoord CommandExecutor::left() const {
@@ -85,7 +93,7 @@ BufferCoord CommandExecutor::wordLeft() const {
 void CommandExecutor::page(int direction, Extend extend) {
   const int step = direction * m.linesInWindow();
   m.setTopLine(m.topLine() + step);
-  moveTo({m.m_caret.x, m.m_caret.y + step}, extend);
+  moveToLine(m.m_caret.y + step, extend);
 }
 
 // One line of scrolling; the caret stays on a line in view and the selection stays.

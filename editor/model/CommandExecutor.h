@@ -23,6 +23,7 @@ private:
 
   // Movement.
   void moveTo(BufferCoord pos, Extend extend);
+  void moveToLine(int y, Extend extend);
   BufferCoord left() const;
   BufferCoord right() const;
   BufferCoord wordLeft() const;

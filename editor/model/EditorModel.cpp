@@ -195,6 +195,7 @@ BufferCoord EditorModel::clamp(BufferCoord pos) const {
 }
 
 void EditorModel::moveCaret(BufferCoord pos, Viewport::Scroll how) {
+  m_keptX = 0; // vertical moves set it again after moving
   pos = clamp(pos);
   if (!(pos == m_caret)) {
     m_caret = pos;

@@ -177,7 +177,8 @@ public:
 
   // ---- Search and replace ----------------------------------------------------------------
   // Searches from the caret (forward to the end of the text, or with ssoBackwards back to
-  // its start), selects each occurrence it handles, puts the caret after it (before it
+  // its start), selects each occurrence it handles (as normal text: the selection mode
+  // becomes normal), puts the caret after it (before it
   // when backwards) and scrolls it into view; with ssoReplace it replaces the first
   // occurrence as one change of two entries, with ssoReplaceAll every occurrence of the
   // range, the display frozen until the end. It never wraps around and never searches
@@ -293,6 +294,7 @@ private:
   bool m_readOnly = false;
   EditorOptions m_options = kDefaultEditorOptions;
   int m_maxScrollWidth = kMinScrollWidth;
+  int m_keptX = 0; // the column vertical moves return to under eoKeepCaretX; 0: none
 
   UndoList m_undoList{88};
   UndoList m_redoList{88};

@@ -38,9 +38,11 @@ enum EditorOption : std::uint32_t {
   eoSmartTabs = 1u << 4,          // Tab goes to the next word start of the line above (needs WantTabs)
   eoSmartTabDelete = 1u << 5,     // BkSp in leading blanks goes back to an outer indentation
   eoGroupUndo = 1u << 6,          // one Undo also takes back the preceding changes of the same kind
-  eoTabsToSpaces = 1u << 7,       // typed tabs become blanks
-  eoTrimTrailingSpaces = 1u << 8, // blanks at the end of a changed line are removed
-  eoKeepCaretX = 1u << 9,         // vertical moves keep the caret's column even past short lines
+  eoKeepCaretX = 1u << 9,         // vertical moves return to the column a short line clamped
+  // Known to the control's option set but without effect in this model: the editor runs
+  // with both off, so tab characters stay tabs and blanks at the end of lines stay.
+  eoTabsToSpaces = 1u << 7,
+  eoTrimTrailingSpaces = 1u << 8,
 };
 using EditorOptions = std::uint32_t;
 

@@ -100,6 +100,8 @@ SearchReplace::Outcome SearchReplace::handle(BufferCoord begin, BufferCoord end)
   ++m_count;
   m.scrollTo(backwards ? end : begin, Viewport::Scroll::Centre);
   m.moveCaret(backwards ? begin : end, Viewport::Scroll::Centre);
+  // The occurrence is selected as characters whatever mode the user chose.
+  m.setSelectionMode(SelectionMode::Normal);
   m.setSelection(begin, end);
   if (m_mode == Mode::Find || m.readOnly()) return {true, std::nullopt};
 

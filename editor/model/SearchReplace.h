@@ -6,7 +6,8 @@
 // selection. The lines of the range are visited in the search direction; each line's
 // occurrences are found in one pass before any of them is replaced, and only those lying
 // wholly inside the range count. The range is the same in every selection mode: the caret
-// is a point, and the occurrence is selected as characters from its first to its last.
+// is a point. An occurrence is always selected as characters from its first to its last
+// (the selection mode becomes normal), so that a find in line mode shows the occurrence.
 //
 // Each occurrence that counts is selected, shown (a line far outside the view comes to
 // about its middle) and the caret put after it (forward) or on its first character

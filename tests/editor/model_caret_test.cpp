@@ -22,6 +22,24 @@ TEST_F(CaretTest, SetCaretClampsLineAndColumnAndKeepsTheColumn) {
   EXPECT_EQ(caret(), (BufferCoord{6, 2})); // the end of "[B] x"
 }
 
+TEST_F(CaretTest, KeepCaretXReturnsToTheColumnAShortLineClamped) {
+  model.setOptions(model.options() & ~eoScrollPastEol);
+  load({"abcdef", "ab", "abcdef"});
+  model.setCaretXY({6, 1});
+  run(ecDown, 2);
+  EXPECT_EQ(caret(), (BufferCoord{3, 3})); // clamped on line 2, the column is lost
+
+  model.setOptions(model.options() | eoKeepCaretX);
+  model.setCaretXY({6, 1});
+  run(ecDown);
+  EXPECT_EQ(caret(), (BufferCoord{3, 2}));
+  run(ecDown);
+  EXPECT_EQ(caret(), (BufferCoord{6, 3}));
+  run(ecLeft); // a move along the line replaces the kept column by its own
+  run(ecUp, 2);
+  EXPECT_EQ(caret(), (BufferCoord{5, 1}));
+}
+
 TEST_F(CaretTest, EmptyDocumentHasTheCaretAtOneOne) {
   model.clearLines();
   model.setCaretY(18);

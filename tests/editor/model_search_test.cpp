@@ -166,6 +166,14 @@ TEST_F(SearchTest, AFarMatchComesToAboutTheMiddleOfTheView) {
   EXPECT_EQ(model.topLine(), 141);
 }
 
+TEST_F(SearchTest, InLineModeTheOccurrenceIsSelectedAsText) {
+  load({"one two"});
+  model.setSelectionMode(SelectionMode::Line);
+  EXPECT_EQ(model.searchReplace("two", "", 0), 1);
+  EXPECT_EQ(model.selectionMode(), SelectionMode::Normal);
+  EXPECT_EQ(model.selText(), "two");
+}
+
 TEST_F(SearchTest, ReadOnlyFindsButDoesNotReplace) {
   load({"a a"});
   model.setReadOnly(true);
