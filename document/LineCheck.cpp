@@ -1,5 +1,7 @@
 #include "LineCheck.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr std::string_view kEmptyLine = "there is a empty line and i want you to delete it, line number: ";
@@ -19,8 +21,11 @@ std::string message(std::string_view text, std::size_t line) {
 // The first character and the one after the "]" stand for the opening bracket and the blank
 // and are not examined.
 EntryLineParts splitEntryLine(std::string_view line) {
-  const std::size_t close = line.rfind(']');
-  if (close == std::string_view::npos) return {{}, line.empty() ? std::string_view{} : line.substr(1)};
+  if (line.empty()) return {};
+  // memrchr searches many bytes at a step; the check and the save split every line.
+  const void *last = memrchr(line.data(), ']', line.size());
+  if (!last) return {{}, line.substr(1)};
+  const auto close = static_cast<std::size_t>(static_cast<const char *>(last) - line.data());
   EntryLineParts parts;
   if (close >= 2) parts.name = line.substr(1, close - 1);
   if (close + 2 <= line.size()) parts.text = line.substr(close + 2);

@@ -1,4 +1,5 @@
 // Reading and writing whole table files.
+#include "MemoryAdvice.h"
 #include "TableReader.h"
 #include "TableWriter.h"
 
@@ -11,7 +12,10 @@ std::string readTableFile(const QString &path) {
   if (!file.open(QIODevice::ReadOnly)) throw TableError("Cannot open file " + path.toStdString());
   std::string image;
   // One byte more than the size, so that a file read whole is seen to end without growing.
-  if (!file.isSequential()) image.reserve(static_cast<std::size_t>(file.size()) + 1);
+  if (!file.isSequential()) {
+    image.reserve(static_cast<std::size_t>(file.size()) + 1);
+    adviseHugePages(image.data(), image.capacity());
+  }
   // Read to the end rather than trusting the size: pipes have none, and a file may change.
   constexpr std::size_t kChunk = 1 << 20;
   for (;;) {

@@ -1,7 +1,9 @@
 #include "TableReader.h"
 
 #include "ByteCursor.h"
+#include "Units.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -35,47 +37,50 @@ void TableReader::parse() {
   if (!dataHeader)
     fail("the file ends inside the text data section header at offset " + std::to_string(dataHeaderAt) +
          ": it has " + bytes(m_image.size()));
-  const auto textData = cursor.take(dataHeader->length);
-  if (!textData)
+  const auto dataSection = cursor.take(dataHeader->length);
+  if (!dataSection)
     fail("the text data section runs past the end of the file: its header states " +
          bytes(dataHeader->length) + " from offset " + std::to_string(cursor.offset()) + ", the file has " +
          bytes(m_image.size()));
-  m_textData = *textData;
-
+  m_textData = {static_cast<std::size_t>(dataSection->data() - m_image.data()), dataSection->size()};
   // Bytes after the last whole record belong to no entry.
-  const std::size_t count = keySection->size() / texttable::kKeyEntrySize;
-  keytable.reserve(count);
-  for (std::size_t i = 0; i < count; ++i)
-    keytable.push_back(texttable::loadKeyEntry(keySection->data() + i * texttable::kKeyEntrySize));
+  keytable = {static_cast<std::size_t>(keySection->data() - m_image.data()),
+              keySection->size() - keySection->size() % texttable::kKeyEntrySize};
 }
 
-// Finds where every text ends and what would not survive a save. The texts of all entries
-// together must fit the 32-bit text data of a saved table; a file whose entries share one
-// long text could otherwise demand far more memory than the file's size suggests.
+// Checks that every text ends inside the text data and notes what would not survive a save.
+// The texts of all entries together must fit the 32-bit text data of a saved table; a file
+// whose entries share one long text could otherwise demand far more memory than its size.
 void TableReader::scanTexts() {
-  m_textLength.reserve(keytable.size());
+  const std::string_view data = textData();
   std::uint64_t savedSize = 0;
-  for (std::size_t i = 0; i < keytable.size(); ++i) {
-    const std::uint32_t offset = keytable[i].offset;
-    const texttable::TextScan scan = texttable::scanText(m_textData, offset);
-    const std::string where = "entry " + std::to_string(i) + ": the text at offset " + std::to_string(offset);
-    if (scan.status == texttable::TextScan::Status::OffsetBeyondEnd)
-      fail(where + " lies at or beyond the end of the text data (" + bytes(m_textData.size()) + ")");
-    if (scan.status == texttable::TextScan::Status::Unterminated)
-      fail(where + " has no terminating zero unit before the end of the text data");
+  for (std::size_t i = 0; i < count(); ++i) {
+    const KeyEntry key = entry(i);
+    const units::TextScan scan = units::scanText(data, key.offset);
+    const auto where = [&] { return "entry " + std::to_string(i) + ": the text at offset " + std::to_string(key.offset); };
+    if (scan.status == units::TextScan::Status::OffsetBeyondEnd)
+      fail(where() + " lies at or beyond the end of the text data (" + bytes(data.size()) + ")");
+    if (scan.status == units::TextScan::Status::Unterminated)
+      fail(where() + " has no terminating zero unit before the end of the text data");
     savedSize += 2 * (std::uint64_t{scan.length} + 1);
     if (savedSize > std::numeric_limits<std::uint32_t>::max())
       fail("entry " + std::to_string(i) +
            ": the texts of the entries up to here add up to more than a table's text data can hold (4 GiB)");
-    m_textLength.push_back(scan.length);
     if (scan.bracket) m_changes.push_back({i, EntryChange::Kind::BracketInText});
     if (scan.unitAbove255) m_changes.push_back({i, EntryChange::Kind::UnitAbove255});
-    const std::string_view name = texttable::nameOf(keytable[i]);
-    if (scan.lineBreak || name.find_first_of("\r\n") != std::string_view::npos) m_lineBreaks.push_back(i);
+    const std::string_view name = texttable::nameOf(key);
+    const bool nameBreak = std::any_of(name.begin(), name.end(), [](char c) { return c == '\n' || c == '\r'; });
+    if (scan.lineBreak || nameBreak) m_lineBreaks.push_back(i);
   }
 }
 
-std::size_t TableReader::count() const { return keytable.size(); }
+KeyEntry TableReader::entry(std::size_t i) const {
+  return texttable::loadKeyEntry(m_image.data() + keytable.start + i * texttable::kKeyEntrySize);
+}
+
+std::string_view TableReader::textData() const { return {m_image.data() + m_textData.start, m_textData.size}; }
+
+std::size_t TableReader::count() const { return keytable.size / texttable::kKeyEntrySize; }
 
 std::string TableReader::line(std::size_t i) const {
   std::string line;
@@ -84,8 +89,12 @@ std::string TableReader::line(std::size_t i) const {
 }
 
 void TableReader::appendLine(std::string &out, std::size_t i) const {
-  const std::string_view name = texttable::nameOf(keytable.at(i));
-  const std::uint32_t length = m_textLength[i];
+  if (i >= count()) throw std::out_of_range("TableReader::appendLine: no entry " + std::to_string(i));
+  const KeyEntry key = entry(i);
+  const std::string_view name = texttable::nameOf(key);
+  // The text was found sound when the table was read; this finds its length again.
+  const std::string_view data = textData();
+  const std::uint32_t length = units::textLength(data, key.offset);
   const std::size_t start = out.size();
   out.resize(start + name.size() + 3 + length);
   char *p = out.data() + start;
@@ -93,15 +102,12 @@ void TableReader::appendLine(std::string &out, std::size_t i) const {
   p += name.copy(p, name.size());
   *p++ = ']';
   *p++ = ' ';
-  // Each unit's low byte is the character; the high byte is dropped.
-  const char *unit = m_textData.data() + keytable[i].offset;
-  for (std::uint32_t c = 0; c < length; ++c) p[c] = unit[2 * c];
+  units::gatherLowBytes(p, data.data() + key.offset, length);
 }
 
 std::vector<std::string> TableReader::lines() const {
-  std::vector<std::string> all;
-  all.reserve(count());
-  for (std::size_t i = 0; i < count(); ++i) all.push_back(line(i));
+  std::vector<std::string> all(count());
+  for (std::size_t i = 0; i < all.size(); ++i) appendLine(all[i], i);
   return all;
 }
 

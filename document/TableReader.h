@@ -45,11 +45,19 @@ private:
   void scanTexts();
   [[noreturn]] void fail(const std::string &what) const;
 
+  KeyEntry entry(std::size_t i) const;
+  std::string_view textData() const;
+
+  // Where the parts lie in the image, as positions rather than views, so that the reader can
+  // be copied and moved. A record of the key section is read when its line is made: a large
+  // table costs no second copy of its keys.
+  struct Span {
+    std::size_t start = 0, size = 0;
+  };
   std::string m_image;
   std::string m_fileName;
-  std::string_view m_textData;
-  std::vector<KeyEntry> keytable;
-  std::vector<std::uint32_t> m_textLength; // characters of each entry's text
+  Span keytable; // the whole records of the key section
+  Span m_textData;
   std::vector<EntryChange> m_changes;
   std::vector<std::size_t> m_lineBreaks;
 };

@@ -1,7 +1,9 @@
 #include "TableWriter.h"
 
 #include "LineCheck.h"
+#include "MemoryAdvice.h"
 #include "TextTable.h"
+#include "Units.h"
 
 #include <cstring>
 #include <limits>
@@ -44,7 +46,10 @@ std::string buildTable(std::span<const std::string> lines) {
 
   const std::size_t keyStart = texttable::kHeaderSize;
   const std::size_t dataStart = keyStart + keyLength + texttable::kHeaderSize;
-  std::string image(dataStart + dataLength, '\0');
+  std::string image;
+  image.reserve(dataStart + dataLength);
+  adviseHugePages(image.data(), image.capacity());
+  image.resize(dataStart + dataLength, '\0');
   putHeader(image.data(), texttable::kKeyTag, static_cast<std::uint32_t>(keyLength));
   putHeader(image.data() + keyStart + keyLength, texttable::kDataTag, static_cast<std::uint32_t>(dataLength));
 
@@ -58,8 +63,7 @@ std::string buildTable(std::span<const std::string> lines) {
     // The bytes after a shorter name's zero byte stay zero.
     std::memcpy(record + 4, parts.name.data(), parts.name.size());
     const std::string_view text = storedText(parts.text);
-    char *unit = image.data() + dataStart + offset;
-    for (std::size_t c = 0; c < text.size(); ++c) unit[2 * c] = text[c];
+    units::spreadToUnits(image.data() + dataStart + offset, text.data(), text.size());
     offset += static_cast<std::uint32_t>(2 * (text.size() + 1));
   }
   return image;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,26 +32,32 @@ inline constexpr std::size_t kNameSize = sizeof(KeyEntry::name);
 inline constexpr std::string_view kKeyTag = "TKEY";
 inline constexpr std::string_view kDataTag = "TDAT";
 
-// Little-endian field access on raw bytes; the caller has checked the bounds.
-std::uint32_t loadU32(const char *bytes);
+// Little-endian field access on raw bytes; the caller has checked the bounds. The loads are
+// inline: reading a large table calls them once per entry.
+inline std::uint32_t loadU32(const char *bytes) {
+  const auto *b = reinterpret_cast<const unsigned char *>(bytes);
+  return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+         static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+}
+
+inline KeyEntry loadKeyEntry(const char *bytes) {
+  KeyEntry entry{};
+  entry.offset = loadU32(bytes);
+  std::memcpy(entry.name, bytes + 4, sizeof entry.name);
+  return entry;
+}
+
+SectionHeader loadHeader(const char *bytes);
 void appendU32(std::string &out, std::uint32_t value);
 void appendHeader(std::string &out, const SectionHeader &header);
 void appendKeyEntry(std::string &out, const KeyEntry &entry);
-SectionHeader loadHeader(const char *bytes);
-KeyEntry loadKeyEntry(const char *bytes);
 
 // The name that a name field holds: its bytes up to the first zero byte, at most 8.
-std::string_view nameOf(const KeyEntry &entry);
-
-// What a text at an offset of the text data is, found in one pass over its units.
-struct TextScan {
-  enum class Status { Ok, OffsetBeyondEnd, Unterminated } status = Status::Ok;
-  std::uint32_t length = 0;  // characters before the terminating unit
-  bool bracket = false;      // a "]" among them
-  bool unitAbove255 = false; // a unit whose high byte is not zero
-  bool lineBreak = false;    // a carriage return or line feed among them
-};
-TextScan scanText(std::string_view textData, std::uint32_t offset);
+inline std::string_view nameOf(const KeyEntry &entry) {
+  std::size_t length = 0;
+  while (length < sizeof entry.name && entry.name[length] != 0) ++length;
+  return {entry.name, length};
+}
 } // namespace texttable
 
 // A table that cannot be read or written. what() is the complete message for the user.

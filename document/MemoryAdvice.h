@@ -1,0 +1,8 @@
+#pragma once
+// Asks the system to back a large, not yet touched buffer with huge pages where it offers
+// them. Filling tens of megabytes through 4 KiB pages can cost many times the work done on
+// the bytes; with 2 MiB pages it costs a few hundred page faults. Harmless where unsupported.
+
+#include <cstddef>
+
+void adviseHugePages(char *data, std::size_t size);
