@@ -1,0 +1,294 @@
+#!/usr/bin/env bash
+# End-to-end tests of the real jmq-editor on a private X server.
+#
+#   e2e_mainwindow.sh <jmq-editor> <jmq> [screenshot.png]
+#
+# Starts Xvfb on a free display, runs the editor there (platform xcb), drives it with xdotool
+# and reads the editor's text through Select all + Copy and xclip. Saved files are compared
+# byte for byte with tables that the jmq tool builds from the expected lines. Every wait has a
+# timeout; a failure prints what was expected and what was found and exits non-zero.
+set -uo pipefail
+
+EDITOR_BIN=$1
+JMQ_BIN=$2
+SCREENSHOT=${3:-}
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+EDITOR_PID=""
+FAILURES=0
+
+cleanup() {
+  [ -n "$EDITOR_PID" ] && kill "$EDITOR_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  FAILURES=$((FAILURES + 1))
+}
+
+die() {
+  echo "FATAL: $*" >&2
+  exit 1
+}
+
+expect_eq() { # what expected actual
+  if [ "$2" == "$3" ]; then echo "ok: $1"; else fail "$1"$'\n'"  expected: $(printf %q "$2")"$'\n'"  actual:   $(printf %q "$3")"; fi
+}
+
+# ---- the X server ----------------------------------------------------------------------------
+start_x() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  XVFB_PID=$!
+  for _ in $(seq 200); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.05
+  done
+  [ -s "$WORK/display" ] || die "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$WORK/display")"
+}
+
+# ---- windows and keys ----------------------------------------------------------------------
+# The id of the visible window whose name matches the regular expression, waiting up to 30 s.
+wait_window() {
+  timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1
+}
+
+# Whether a visible window of that name exists right now.
+window_exists() {
+  [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)" ]
+}
+
+# Waits until no visible window matches, up to 10 s.
+wait_window_gone() {
+  for _ in $(seq 200); do
+    window_exists "$1" || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
+
+keys() { xdotool key --delay 30 "$@"; }
+
+type_text() { xdotool type --delay 30 "$1"; }
+
+click_at() { # x y
+  xdotool mousemove --sync "$1" "$2" click 1
+}
+
+# Window geometry as "X Y W H".
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# ---- the editor ----------------------------------------------------------------------------
+MAIN_TITLE='^Velkmar JMQ editor$'
+BOX_TITLE='^jmq editor$'
+
+start_editor() {
+  QT_QPA_PLATFORM=xcb "$EDITOR_BIN" "$@" >"$WORK/editor.log" 2>&1 &
+  EDITOR_PID=$!
+}
+
+# Ends the editor through Exit (Ctrl+Alt+X) and checks its exit code.
+quit_editor() {
+  local win=$1
+  focus "$win"
+  keys ctrl+alt+x
+  local ended=""
+  for _ in $(seq 600); do
+    kill -0 "$EDITOR_PID" 2>/dev/null || { ended=yes; break; }
+    sleep 0.05
+  done
+  if [ -z "$ended" ]; then
+    fail "the editor did not end after Exit"
+    return
+  fi
+  wait "$EDITOR_PID"
+  expect_eq "exit code after Exit" 0 "$?"
+  EDITOR_PID=""
+  if [ -s "$WORK/editor.log" ]; then
+    if grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error' "$WORK/editor.log"; then
+      fail "sanitizer report:"$'\n'"$(cat "$WORK/editor.log")"
+    fi
+  fi
+}
+
+# The editor's whole text, read through Select all, Copy and the clipboard.
+editor_text() {
+  local win=$1 marker="<clipboard not set $RANDOM>"
+  printf %s "$marker" | xclip -selection clipboard -i
+  focus "$win"
+  keys ctrl+a ctrl+c
+  local text=""
+  for _ in $(seq 200); do
+    text=$(xclip -o -selection clipboard 2>/dev/null)
+    [ "$text" != "$marker" ] && break
+    sleep 0.05
+  done
+  printf %s "$text"
+}
+
+# A table built by the jmq tool from entry lines (one argument per line).
+make_table() { # file lines...
+  local out=$1
+  shift
+  printf '%s\n' "$@" | "$JMQ_BIN" build -o "$out" - || die "jmq build failed for $out"
+}
+
+# Replaces the caret's line: to its start, select to its end, type the new text.
+retype_line() { # text
+  keys Home shift+End
+  type_text "$1"
+}
+
+# ---- the tests ----------------------------------------------------------------------------
+test_edit_check_and_save() {
+  local table="$WORK/table.jmq"
+  make_table "$table" "[HELLO] first entry" "[WORLD] second entry"
+  start_editor "$table"
+  local win
+  win=$(wait_window "$MAIN_TITLE") || true
+  [ -n "$win" ] || die "the main window did not appear: $(cat "$WORK/editor.log")"
+
+  expect_eq "start with a file: the editor holds its entries" \
+    $'[HELLO] first entry\n[WORLD] second entry' "$(editor_text "$win")"
+
+  # Edit the last line and save with Ctrl+S: the file is written at once, no dialog.
+  keys ctrl+End
+  type_text "!"
+  keys ctrl+s
+  make_table "$WORK/expected1.jmq" "[HELLO] first entry" "[WORLD] second entry!"
+  for _ in $(seq 100); do cmp -s "$table" "$WORK/expected1.jmq" && break; sleep 0.05; done
+  if cmp -s "$table" "$WORK/expected1.jmq"; then echo "ok: Ctrl+S writes the edited table"; else fail "Ctrl+S did not write the expected table"; fi
+
+  # An empty line and a long name break the check: Save shows the panel and writes nothing.
+  keys Return
+  type_text "[TOOLONGNAME] x"
+  keys ctrl+Home Return
+  keys ctrl+s
+  sleep 0.5
+  if cmp -s "$table" "$WORK/expected1.jmq"; then echo "ok: a failing Save leaves the file as it was"; else fail "a failing Save changed the file"; fi
+  if [ -n "$SCREENSHOT" ]; then
+    mkdir -p "$(dirname "$SCREENSHOT")"
+    read -r gx gy gw gh <<<"$(geometry "$win")"
+    import -window root -crop "${gw}x${gh}+${gx}+${gy}" +repage "$SCREENSHOT" 2>/dev/null ||
+      fail "the screenshot could not be saved"
+  fi
+
+  expect_eq "a failing Save changes no line" \
+    $'\n[HELLO] first entry\n[WORLD] second entry!\n[TOOLONGNAME] x' "$(editor_text "$win")"
+
+  # The messages: the empty line 0 (three of them), then the name of line 3 (two).
+  # A click on the fourth message ("key name length exceeds 8 chars, line number: 3")
+  # puts the caret at the start of line 3; retyping that line fixes it.
+  read -r gx gy gw gh <<<"$(geometry "$win")"
+  local list_top=$((gy + gh - 18 - 62))
+  click_at $((gx + 120)) $((list_top + 2 + 13 * 3 + 6))
+  keys shift+End
+  type_text "[LONG] x"
+  expect_eq "a click on a message moves the caret to its line" \
+    $'\n[HELLO] first entry\n[WORLD] second entry!\n[LONG] x' "$(editor_text "$win")"
+
+  # The first message names line 0: the caret goes there; delete the empty line and save.
+  click_at $((gx + 120)) $((list_top + 2 + 6))
+  keys Delete
+  keys ctrl+s
+  make_table "$WORK/expected2.jmq" "[HELLO] first entry" "[WORLD] second entry!" "[LONG] x"
+  for _ in $(seq 100); do cmp -s "$table" "$WORK/expected2.jmq" && break; sleep 0.05; done
+  if cmp -s "$table" "$WORK/expected2.jmq"; then echo "ok: Save after fixing the lines writes them"; else fail "the fixed table was not written"; fi
+
+  # Find through its dialog: Ctrl+F, the text, Enter (Find Next), Escape; typing replaces
+  # the found occurrence.
+  keys ctrl+Home
+  keys ctrl+f
+  local find
+  find=$(wait_window '^Find$') || true
+  if [ -z "$find" ]; then fail "Ctrl+F showed no Find dialog"; else
+    focus "$find"
+    type_text "second"
+    keys Return Escape
+    wait_window_gone '^Find$' || fail "Escape did not close the Find dialog"
+    focus "$win"
+    type_text "2nd"
+    expect_eq "Find selects the occurrence" \
+      $'[HELLO] first entry\n[WORLD] 2nd entry!\n[LONG] x' "$(editor_text "$win")"
+  fi
+
+  # Replace through its dialog (toolbar button only): Replace All of "entry" by "item".
+  keys ctrl+Home
+  read -r gx gy gw gh <<<"$(geometry "$win")"
+  local toolbar_y=$((gy + gh - 320 + 13))
+  click_at $((gx + TOOLBAR_LEFT + 205 + 11)) "$toolbar_y"
+  local repl
+  repl=$(wait_window '^Replace$') || true
+  if [ -z "$repl" ]; then fail "the Replace button showed no Replace dialog"; else
+    focus "$repl"
+    type_text "entry"
+    keys Tab
+    type_text "item"
+    keys alt+a Escape
+    wait_window_gone '^Replace$' || fail "Escape did not close the Replace dialog"
+    expect_eq "Replace All replaces every occurrence after the caret" \
+      $'[HELLO] first item\n[WORLD] 2nd item!\n[LONG] x' "$(editor_text "$win")"
+  fi
+
+  # F1: the About box, titled with the application's name.
+  focus "$win"
+  keys F1
+  local about
+  about=$(wait_window "$BOX_TITLE") || true
+  if [ -z "$about" ]; then fail "F1 showed no About box"; else
+    echo "ok: F1 shows the About box"
+    focus "$about"
+    keys Return
+    wait_window_gone "$BOX_TITLE" || fail "the About box did not close"
+  fi
+
+  # Leave without questions: save first, so nothing is modified.
+  focus "$win"
+  keys ctrl+s
+  sleep 0.3
+  quit_editor "$win"
+}
+
+test_damaged_file_on_the_command_line() {
+  local damaged="$WORK/damaged.jmq"
+  make_table "$damaged" "[A] text"
+  truncate -s -2 "$damaged" # the text loses its terminating unit
+  start_editor "$damaged"
+  local box
+  box=$(wait_window "$BOX_TITLE") || true
+  if [ -z "$box" ]; then fail "no error box for a damaged file"; else
+    if window_exists "$MAIN_TITLE"; then fail "the main window was shown before the error box"; else echo "ok: the error box comes before the main window"; fi
+    focus "$box"
+    keys Return
+  fi
+  local win
+  win=$(wait_window "$MAIN_TITLE") || true
+  [ -n "$win" ] || die "the main window did not appear after the error box"
+  local text
+  text=$(editor_text "$win")
+  expect_eq "after the error the editor holds the opening text" "JMQ EDITOR 2.0 for Velkmar" "${text%%$'\n'*}"
+  quit_editor "$win"
+}
+
+# Left edge of the toolbar's first button, from the window's left edge (the toolbar's handle).
+TOOLBAR_LEFT=${TOOLBAR_LEFT:-11}
+
+start_x
+test_edit_check_and_save
+test_damaged_file_on_the_command_line
+
+if [ "$FAILURES" -ne 0 ]; then
+  echo "$FAILURES failure(s)" >&2
+  exit 1
+fi
+echo "all end-to-end checks passed"
