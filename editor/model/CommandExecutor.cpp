@@ -186,6 +186,7 @@ void CommandExecutor::deleteLastChar() {
 
 // The column BkSp goes back to inside leading blanks: the indentation of the nearest
 // line above that is indented less than the caret (lines of blanks alone do not count).
+// Without such a line it deletes one blank like a plain BkSp.
 int CommandExecutor::smartTabColumn() const {
   const BufferCoord c = m.m_caret;
   const int caretIndent = displayColumn(caretLine(), c.x) - 1;
@@ -196,7 +197,7 @@ int CommandExecutor::smartTabColumn() const {
     const int indent = displayColumn(line, blanks + 1) - 1;
     if (indent < caretIndent) return std::min(c.x - 1, charColumn(caretLine(), indent + 1));
   }
-  return 1;
+  return c.x - 1;
 }
 
 void CommandExecutor::deleteWord() {

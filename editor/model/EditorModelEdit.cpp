@@ -123,9 +123,7 @@ BufferCoord EditorModel::insertText(BufferCoord pos, std::string_view text, Undo
   const int lastLength = static_cast<int>(newLines.back().size());
   newLines.back().append(tail);
 
-  const int added = static_cast<int>(pieces.size()) - 1;
-  const BufferCoord end = added == 0 ? BufferCoord{lastLength + 1, pos.y}
-                                     : BufferCoord{lastLength + 1, pos.y + added};
+  const BufferCoord end{lastLength + 1, pos.y + static_cast<int>(pieces.size()) - 1};
   replaceLines(exists ? pos.y - 1 : lineCount(), exists ? 1 : 0, std::move(newLines), kind);
   return end;
 }

@@ -70,6 +70,11 @@ TEST_F(EditingTest, SmartTabDeleteGoesBackToAnOuterIndentation) {
   run(ecDeleteLastChar);
   EXPECT_EQ(text()[3], "c");
 
+  load({"    a"}); // no line above: one blank at a time
+  model.setCaretXY({5, 1});
+  run(ecDeleteLastChar);
+  EXPECT_EQ(text(), Lines{"   a"});
+
   model.setOptions(model.options() & ~eoSmartTabDelete);
   load({"a", "    b"});
   model.setCaretXY({5, 2});
