@@ -2,6 +2,7 @@
 
 #include "InputText.h"
 #include "LineCheck.h"
+#include "MappedFile.h"
 #include "OutputBuffer.h"
 #include "TableReader.h"
 #include "TableWriter.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -22,6 +25,31 @@ TableReader readTable(const std::string &file) {
     throw CliFailure(error.what());
   }
 }
+
+// A table file read through a mapping where the file allows one, else read whole.
+class TableInput {
+public:
+  explicit TableInput(const std::string &file) {
+    if (file != "-") {
+      m_mapping = std::make_unique<MappedFile>(file);
+      if (m_mapping->mapped()) {
+        reportFileChangesWhileMapped(file);
+        try {
+          m_reader.emplace(TableReader::overBorrowedImage(m_mapping->bytes(), file));
+        } catch (const TableError &error) {
+          throw CliFailure(error.what());
+        }
+        return;
+      }
+    }
+    m_reader.emplace(readTable(file));
+  }
+  const TableReader &reader() const { return *m_reader; }
+
+private:
+  std::unique_ptr<MappedFile> m_mapping; // outlives the reader that borrows its bytes
+  std::optional<TableReader> m_reader;
+};
 
 void warn(const std::string &message) { std::fprintf(stderr, "jmq: %s\n", message.c_str()); }
 
@@ -47,7 +75,8 @@ std::vector<std::string> readLinesOrTable(const Invocation &inv) {
 } // namespace
 
 ExitCode runDump(const Invocation &inv) {
-  const TableReader reader = readTable(inv.file);
+  const TableInput input(inv.file);
+  const TableReader &reader = input.reader();
   if (!reader.entriesWithLineBreaks().empty())
     throw CliFailure(reader.fileName() + ": entry " + std::to_string(reader.entriesWithLineBreaks().front()) +
                      ": its name or text holds a line break, so it cannot be written as one line");

@@ -13,38 +13,48 @@ std::string bytes(std::uint64_t count) { return std::to_string(count) + " bytes"
 } // namespace
 
 TableReader::TableReader(std::string image, std::string fileName)
-    : m_image(std::move(image)), m_fileName(std::move(fileName)) {
+    : TableReader(std::move(image), {}, std::move(fileName)) {}
+
+TableReader TableReader::overBorrowedImage(std::string_view image, std::string fileName) {
+  return TableReader({}, image, std::move(fileName));
+}
+
+TableReader::TableReader(std::string image, std::string_view borrowed, std::string fileName)
+    : m_image(std::move(image)), m_borrowed(borrowed), m_fileName(std::move(fileName)) {
   parse();
   scanTexts();
 }
+
+std::string_view TableReader::image() const { return m_borrowed.empty() ? std::string_view(m_image) : m_borrowed; }
 
 void TableReader::fail(const std::string &what) const { throw TableError(m_fileName + ": " + what); }
 
 // The two sections, each behind its header; tags are not examined and anything after the
 // text data is ignored. Every length is compared with what the file holds before it is used.
 void TableReader::parse() {
-  ByteCursor cursor(m_image);
+  const std::string_view whole = image();
+  ByteCursor cursor(whole);
   const auto keyHeader = cursor.readHeader();
   if (!keyHeader)
-    fail("the file is shorter than a section header: it has " + bytes(m_image.size()) + ", a header has " +
+    fail("the file is shorter than a section header: it has " + bytes(whole.size()) + ", a header has " +
          bytes(texttable::kHeaderSize));
   const auto keySection = cursor.take(keyHeader->length);
   if (!keySection)
     fail("the key section runs past the end of the file: its header states " + bytes(keyHeader->length) +
-         " from offset " + std::to_string(cursor.offset()) + ", the file has " + bytes(m_image.size()));
+         " from offset " + std::to_string(cursor.offset()) + ", the file has " + bytes(whole.size()));
   const std::size_t dataHeaderAt = cursor.offset();
   const auto dataHeader = cursor.readHeader();
   if (!dataHeader)
     fail("the file ends inside the text data section header at offset " + std::to_string(dataHeaderAt) +
-         ": it has " + bytes(m_image.size()));
+         ": it has " + bytes(whole.size()));
   const auto dataSection = cursor.take(dataHeader->length);
   if (!dataSection)
     fail("the text data section runs past the end of the file: its header states " +
          bytes(dataHeader->length) + " from offset " + std::to_string(cursor.offset()) + ", the file has " +
-         bytes(m_image.size()));
-  m_textData = {static_cast<std::size_t>(dataSection->data() - m_image.data()), dataSection->size()};
+         bytes(whole.size()));
+  m_textData = {static_cast<std::size_t>(dataSection->data() - whole.data()), dataSection->size()};
   // Bytes after the last whole record belong to no entry.
-  keytable = {static_cast<std::size_t>(keySection->data() - m_image.data()),
+  keytable = {static_cast<std::size_t>(keySection->data() - whole.data()),
               keySection->size() - keySection->size() % texttable::kKeyEntrySize};
 }
 
@@ -75,10 +85,10 @@ void TableReader::scanTexts() {
 }
 
 KeyEntry TableReader::entry(std::size_t i) const {
-  return texttable::loadKeyEntry(m_image.data() + keytable.start + i * texttable::kKeyEntrySize);
+  return texttable::loadKeyEntry(image().data() + keytable.start + i * texttable::kKeyEntrySize);
 }
 
-std::string_view TableReader::textData() const { return {m_image.data() + m_textData.start, m_textData.size}; }
+std::string_view TableReader::textData() const { return image().substr(m_textData.start, m_textData.size); }
 
 std::size_t TableReader::count() const { return keytable.size / texttable::kKeyEntrySize; }
 

@@ -25,6 +25,10 @@ public:
   // wrong and where (entry index or file offset) when the file is damaged.
   TableReader(std::string image, std::string fileName);
 
+  // The same over an image that the caller owns and keeps unchanged while the reader lives
+  // (a mapped file, for instance): nothing of it is copied.
+  static TableReader overBorrowedImage(std::string_view image, std::string fileName);
+
   std::size_t count() const;
   // Entry i as its entry line; lines can be taken one at a time.
   std::string line(std::size_t i) const;
@@ -45,7 +49,9 @@ private:
   void scanTexts();
   [[noreturn]] void fail(const std::string &what) const;
 
+  TableReader(std::string image, std::string_view borrowed, std::string fileName);
   KeyEntry entry(std::size_t i) const;
+  std::string_view image() const;
   std::string_view textData() const;
 
   // Where the parts lie in the image, as positions rather than views, so that the reader can
@@ -55,6 +61,7 @@ private:
     std::size_t start = 0, size = 0;
   };
   std::string m_image;
+  std::string_view m_borrowed; // used in place of m_image when it is not empty
   std::string m_fileName;
   Span keytable; // the whole records of the key section
   Span m_textData;

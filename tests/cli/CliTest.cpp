@@ -104,6 +104,7 @@ TEST_F(Cli, DumpWarnsAboutEntriesThatWouldChangeButSucceeds) {
 TEST_F(Cli, DumpRefusesMissingDamagedAndMultiLineTablesWithNothingOnStdout) {
   put("short.jmq", kTable.substr(0, kTable.size() - 1));
   put("lf.jmq", file(key(0, "A"), text("x\ny")));
+  put("empty.jmq", "");
   struct Case {
     QString file;
     std::string message;
@@ -111,6 +112,8 @@ TEST_F(Cli, DumpRefusesMissingDamagedAndMultiLineTablesWithNothingOnStdout) {
   const std::string dir = path("").toStdString() + "/";
   const Case cases[] = {
       {path("none.jmq"), "jmq: " + dir + "none.jmq: no such file\n"},
+      {path("empty.jmq"),
+       "jmq: " + dir + "empty.jmq: the file is shorter than a section header: it has 0 bytes, a header has 8 bytes\n"},
       {path(""), "jmq: " + path("").toStdString() + ": is a directory\n"},
       {path("short.jmq"),
        "jmq: " + dir + "short.jmq: the text data section runs past the end of the file: its header states 10 bytes "
