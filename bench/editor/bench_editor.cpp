@@ -64,6 +64,31 @@ void BM_MoveCaret(benchmark::State &state) {
 }
 BENCHMARK(BM_MoveCaret)->Arg(kSmall)->Arg(kLarge);
 
+// A line break near the top: the line list is one std::vector, so every later line's
+// string object moves. Shown for information, with no limit.
+void BM_LineBreakAtTop(benchmark::State &state) {
+  EditorModel model;
+  prepare(model, static_cast<int>(state.range(0)));
+  model.setCaretXY({8, 2});
+  for (auto _ : state) {
+    model.executeCommand(ecLineBreak);
+    model.executeCommand(ecDeleteLastChar);
+  }
+  benchmark::DoNotOptimize(model.lines().data());
+}
+BENCHMARK(BM_LineBreakAtTop)->Arg(kSmall)->Arg(kLarge);
+
+// A find that runs through the whole text without a match.
+void BM_FindNothing(benchmark::State &state) {
+  EditorModel model;
+  prepare(model, kLarge);
+  for (auto _ : state) {
+    model.setCaretXY({1, 1});
+    if (model.searchReplace("no such text", "", 0) != 0) state.SkipWithError("found");
+  }
+}
+BENCHMARK(BM_FindNothing)->Unit(benchmark::kMillisecond);
+
 void BM_BuildVector(benchmark::State &state) {
   const auto &src = source();
   for (auto _ : state) {
