@@ -70,7 +70,8 @@ void EditorMouse::startDrag() {
   drag->setMimeData(clipboardmime::toMimeData(model.selText(), model.selectionMode()).release());
   m_state = State::Dragging;
   m_droppedHere = false;
-  const Qt::DropAction result = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  const Qt::DropAction result = m_dragRunner ? m_dragRunner(*drag)
+                                             : drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
   m_state = State::Idle;
   m_view.setDropMark(std::nullopt);
   // Moved into another control or program: the text now lives there, so it leaves this one.

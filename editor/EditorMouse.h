@@ -7,8 +7,12 @@
 #include "model/EditorTypes.h"
 
 #include <QPoint>
+#include <Qt>
+
+#include <functional>
 
 class TSynEdit;
+class QDrag;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
@@ -31,6 +35,11 @@ public:
   // Whether a drag of this editor's own selection is under way.
   bool draggingOwnSelection() const { return m_state == State::Dragging; }
 
+  // Carries out a drag and returns what the target did with it; by default the platform's own
+  // drag (QDrag::exec). See TSynEdit::setDragRunner.
+  using DragRunner = std::function<Qt::DropAction(QDrag &drag)>;
+  void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
+
 private:
   enum class State {
     Idle,
@@ -47,4 +56,5 @@ private:
   State m_state = State::Idle;
   QPoint m_pressPos;
   bool m_droppedHere = false;
+  DragRunner m_dragRunner;
 };

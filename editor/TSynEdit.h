@@ -20,6 +20,7 @@
 #include <QAbstractScrollArea>
 
 #include <memory>
+#include <utility>
 
 class ScrollHint;
 
@@ -45,6 +46,11 @@ public:
 
   // The hint shown while the vertical scroll box is dragged (hidden otherwise).
   const ScrollHint &scrollHint() const { return *m_scrollHint; }
+
+  // Replaces the platform's drag (QDrag::exec) for drags of the selection: the runner plays the
+  // drag and returns the action the target took. Only for platforms that cannot drag (the
+  // offscreen platform of the tests); an empty runner restores the platform's drag.
+  void setDragRunner(EditorMouse::DragRunner runner) { m_mouse.setDragRunner(std::move(runner)); }
 
   // ---- EditorHost ----
   void linesChanged(int index, int count) override;

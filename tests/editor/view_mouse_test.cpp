@@ -3,6 +3,7 @@
 
 #include <QDropEvent>
 #include <QMimeData>
+#include <QDrag>
 #include <QUrl>
 
 namespace {
@@ -92,6 +93,81 @@ TEST_F(MouseTest, FileAndReadOnlyDropsAreRefused) {
   QApplication::sendEvent(viewport(), &enterText);
   EXPECT_FALSE(enterText.isAccepted());
   EXPECT_EQ(model().lines().front(), "text");
+}
+
+} // namespace
+
+namespace {
+
+// The offscreen platform cannot drag, so a runner plays the drag: the events a drop on the view
+// brings, or a target elsewhere that takes the text.
+class DragTest : public ViewTest {
+protected:
+  void dragSelectionTo(BufferCoord to, Qt::KeyboardModifiers modifiers) {
+    editor->setDragRunner([=, this](QDrag &drag) {
+      const QPoint point = cellPoint(to);
+      QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, drag.mimeData(), Qt::LeftButton, modifiers);
+      QApplication::sendEvent(viewport(), &enter);
+      QDragMoveEvent move(point, Qt::CopyAction | Qt::MoveAction, drag.mimeData(), Qt::LeftButton, modifiers);
+      QApplication::sendEvent(viewport(), &move);
+      QDropEvent drop(QPointF(point), Qt::CopyAction | Qt::MoveAction, drag.mimeData(), Qt::LeftButton, modifiers);
+      QApplication::sendEvent(viewport(), &drop);
+      return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+    });
+  }
+
+  void pressAndDrag(BufferCoord from) {
+    const QPoint start = cellPoint(from);
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(viewport(), start + QPoint(QApplication::startDragDistance() + 2, 0));
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, start);
+  }
+};
+
+TEST_F(DragTest, DraggingTheSelectionMovesItAsOneChange) {
+  setLines({"[A] one two", "[B] three"});
+  model().setBlockBegin({5, 1});
+  model().setBlockEnd({8, 1}); // "one"
+  dragSelectionTo({5, 2}, Qt::NoModifier);
+  pressAndDrag({6, 1});
+  EXPECT_EQ(model().lines(), (std::vector<std::string>{"[A]  two", "[B] onethree"}));
+  model().undo();
+  EXPECT_EQ(model().lines(), (std::vector<std::string>{"[A] one two", "[B] three"}));
+}
+
+TEST_F(DragTest, CtrlDragCopiesTheSelection) {
+  setLines({"[A] one two", "[B] three"});
+  model().setBlockBegin({5, 1});
+  model().setBlockEnd({8, 1});
+  dragSelectionTo({5, 2}, Qt::ControlModifier);
+  pressAndDrag({6, 1});
+  EXPECT_EQ(model().lines(), (std::vector<std::string>{"[A] one two", "[B] onethree"}));
+}
+
+TEST_F(DragTest, DroppingInsideTheSelectionChangesNothing) {
+  setLines({"[A] one two"});
+  model().setBlockBegin({5, 1});
+  model().setBlockEnd({12, 1});
+  dragSelectionTo({7, 1}, Qt::NoModifier);
+  pressAndDrag({6, 1});
+  EXPECT_EQ(model().lines().front(), "[A] one two");
+}
+
+// Moved into another program: the text now lives there and leaves the editor, as one change.
+TEST_F(DragTest, MovingTheSelectionElsewhereRemovesIt) {
+  setLines({"[A] one two"});
+  model().setBlockBegin({5, 1});
+  model().setBlockEnd({9, 1});
+  QString carried;
+  editor->setDragRunner([&](QDrag &drag) {
+    carried = drag.mimeData()->text();
+    return Qt::MoveAction;
+  });
+  pressAndDrag({6, 1});
+  EXPECT_EQ(carried, QStringLiteral("one "));
+  EXPECT_EQ(model().lines().front(), "[A] two");
+  model().undo();
+  EXPECT_EQ(model().lines().front(), "[A] one two");
 }
 
 } // namespace
