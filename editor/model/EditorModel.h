@@ -13,9 +13,11 @@
 // Line breaks. selText() joins lines with "\n"; setSelText() and paste accept "\n",
 // "\r\n" and "\r" as line breaks. A line never holds a line break.
 //
-// Performance. Every operation costs what the lines it touches cost, never the whole
-// document, except those whose job is the whole document (setLines, selectAll's text,
-// replace all, clearLines).
+// Performance. Every operation costs what the lines it touches cost, never the text of
+// the whole document, except those whose job is the whole document (setLines, the text of
+// a select all, search and replace all, clearLines). Inserting or removing whole lines
+// also moves the later entries of the one std::vector that lines() returns: a line break
+// near the top of a million-line text costs about a millisecond.
 
 #include "EditorHost.h"
 #include "EditorTypes.h"
