@@ -71,7 +71,8 @@ BufferCoord TSynEdit::positionAt(QPoint viewportPos) const {
   // The caret goes to the nearer boundary between two characters.
   const int cell = static_cast<int>(std::floor((viewportPos.x() + charWidth() / 2.0) / charWidth()));
   const int y = std::clamp(m_model.topLine() + row, 1, std::max(1, m_model.lineCount()));
-  return m_model.positionAt(m_model.leftChar() + std::max(0, cell), y);
+  // Left of the view (a drag going left) stands for the columns scrolled out of it.
+  return m_model.positionAt(std::max(1, m_model.leftChar() + cell), y);
 }
 
 void TSynEdit::updateViewSize() {

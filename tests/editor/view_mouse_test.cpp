@@ -45,6 +45,17 @@ TEST_F(MouseTest, DragSelectsAndShiftClickExtends) {
   EXPECT_EQ(model().caretXY(), (BufferCoord{7, 2}));
 }
 
+TEST_F(MouseTest, DraggingPastTheViewScrollsIt) {
+  setLines(std::vector<std::string>(200, "line"));
+  const int rows = model().linesInWindow();
+  QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint({1, 1}));
+  QTest::mouseMove(viewport(), QPoint(2 * editor->charWidth(), rows * editor->lineHeight() + 2));
+  EXPECT_EQ(model().caretY(), rows + 1);
+  EXPECT_EQ(model().topLine(), 2);
+  QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
+  EXPECT_EQ(model().blockBegin(), (BufferCoord{1, 1}));
+}
+
 TEST_F(MouseTest, DoubleClickSelectsAWord) {
   setLines({"[KEY] some words"});
   QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint({9, 1}));
