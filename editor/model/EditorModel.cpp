@@ -149,11 +149,16 @@ void EditorModel::shiftBookmarks(int first, int removed, int inserted) {
     if (index >= first + removed) mark->y += delta;
     else if (index >= gone) mark.reset();
   }
+  const BufferCoord caret = m_caret;
+  const BufferCoord anchor = m_anchor;
+  const BufferCoord active = m_active;
   shift(m_caret);
   shift(m_anchor);
   shift(m_active);
   const int last = std::max(1, lineCount());
   for (BufferCoord *pos : {&m_caret, &m_anchor, &m_active}) pos->y = std::min(pos->y, last);
+  if (!(caret == m_caret)) notifyCaret();
+  if (!(anchor == m_anchor && active == m_active)) notifySelection();
 }
 
 void EditorModel::noteLineWidth(const std::string &line) {
