@@ -123,6 +123,16 @@ TEST_F(PaintTest, SelectionIsDrawnInEachModeAndStaysWithoutFocus) {
   }
 }
 
+TEST_F(PaintTest, ResizingTellsTheModelHowMuchTheWindowHolds) {
+  for (const QSize size : {QSize(700, 320), QSize(300, 150), QSize(1000, 700)}) {
+    editor->resize(size);
+    const QSize inside = viewport()->size();
+    EXPECT_EQ(model().linesInWindow(), inside.height() / editor->lineHeight());
+    EXPECT_EQ(model().charsInWindow(), inside.width() / editor->charWidth());
+    EXPECT_EQ(editor->verticalScrollBar()->pageStep(), model().linesInWindow());
+  }
+}
+
 TEST_F(PaintTest, ScrollHintShowsTheComingTopLineWhileTheScrollBoxIsDragged) {
   std::vector<std::string> lines(500, "line");
   setLines(std::move(lines));
