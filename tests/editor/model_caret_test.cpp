@@ -108,6 +108,37 @@ TEST_F(CaretTest, MovementCommands) {
   }
 }
 
+TEST_F(CaretTest, EverySelCommandMovesLikeItsPartnerAndSelectsTheWay) {
+  const std::pair<EditorCommand, EditorCommand> pairs[] = {
+      {ecLeft, ecSelLeft}, {ecRight, ecSelRight}, {ecUp, ecSelUp}, {ecDown, ecSelDown},
+      {ecWordLeft, ecSelWordLeft}, {ecWordRight, ecSelWordRight},
+      {ecLineStart, ecSelLineStart}, {ecLineEnd, ecSelLineEnd},
+      {ecPageUp, ecSelPageUp}, {ecPageDown, ecSelPageDown},
+      {ecPageTop, ecSelPageTop}, {ecPageBottom, ecSelPageBottom},
+      {ecEditorTop, ecSelEditorTop}, {ecEditorBottom, ecSelEditorBottom},
+  };
+  std::vector<std::string> lines;
+  for (int i = 0; i < 30; ++i) lines.push_back("[K" + std::to_string(i) + "] some words");
+  const BufferCoord start{7, 15};
+  for (const auto &[plain, sel] : pairs) {
+    SCOPED_TRACE(static_cast<int>(sel));
+    const auto moveWith = [&](EditorCommand command) {
+      model.setLines(lines);
+      model.setLinesInWindow(10);
+      model.setTopLine(10);
+      model.setCaretXY(start);
+      run(command);
+      return caret();
+    };
+    const BufferCoord target = moveWith(plain);
+    EXPECT_FALSE(model.selAvail());
+    EXPECT_FALSE(target == start);
+    EXPECT_EQ(moveWith(sel), target);
+    EXPECT_EQ(model.blockBegin(), std::min(start, target));
+    EXPECT_EQ(model.blockEnd(), std::max(start, target));
+  }
+}
+
 TEST_F(CaretTest, SelCommandsExtendFromTheAnchor) {
   load({"abc", "def"});
   model.setCaretXY({2, 1});
