@@ -123,6 +123,9 @@ void TForm1::createPanels() {
   editor = new TSynEdit(client);
   editor->setObjectName(QStringLiteral("editor"));
   editor->setFont(pixelFont(QStringLiteral("Courier New"), 12));
+  model().setMaxUndo(88);
+  model().setOptions(eoAutoIndent | eoDragDropEditing | eoScrollPastEol | eoShowScrollHint |
+                     eoSmartTabs | eoSmartTabDelete | eoGroupUndo);
   model().setLines(openingText());
   model().markSaved();
   column->addWidget(editor, 1);

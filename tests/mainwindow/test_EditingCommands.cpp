@@ -131,7 +131,7 @@ TEST_F(EditingCommands, CloseButtonByKeyboard) {
 TEST_F(EditingCommands, MessageClickMovesTheCaretToItsLine) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  std::vector<std::string> doc(30, "[A] text");
+  const std::vector<std::string> doc(30, "[A] text");
   struct Case {
     const char *message;
     int lineCount;
@@ -156,6 +156,17 @@ TEST_F(EditingCommands, MessageClickMovesTheCaretToItsLine) {
     EXPECT_EQ(form->errlist->currentRow(), 0);
     EXPECT_TRUE(form->editor->hasFocus());
   }
+}
+
+TEST_F(EditingCommands, MessageChosenByKeyboardMovesTheCaret) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  model().setLines({"[A] a", "", "[C] c"});
+  form->syncheck->trigger();
+  form->errlist->setFocus();
+  QTest::keyClick(form->errlist, Qt::Key_Down);
+  EXPECT_EQ(caret(model()), (BufferCoord{1, 2}));
+  EXPECT_TRUE(form->editor->hasFocus());
 }
 
 TEST_F(EditingCommands, MessageClickWithNothingSelectedDoesNothing) {

@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
 #include <QTest>
 #include <QTimer>
 
@@ -202,10 +204,22 @@ TEST_F(FileCommands, CloseAsksAndCancelKeepsTheWindow) {
   EXPECT_EQ(saveChangesAsked, 2);
 }
 
-TEST_F(FileCommands, DropOpensTheFirstName) {
+TEST_F(FileCommands, FilesDroppedOnTheEditorOpenTheFirstExistingOne) {
   const QString first = writeTable("1.jmq", {"[ONE] 1"});
   const QString second = writeTable("2.jmq", {"[TWO] 2"});
-  form->RQV_dragdrop1->onfilesdropped(3, {first, second});
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  // The drag passes the editor, which takes only text, and reaches the window.
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile(first),
+                QUrl::fromLocalFile(second)});
+  QWidget *target = form->editor->viewport();
+  const QPoint at = target->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
   EXPECT_EQ(form->currentfile(), first);
   EXPECT_EQ(lines(), std::vector<std::string>{"[ONE] 1"});
 }
