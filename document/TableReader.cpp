@@ -63,9 +63,10 @@ void TableReader::parse() {
 // whose entries share one long text could otherwise demand far more memory than its size.
 void TableReader::scanTexts() {
   const std::string_view data = textData();
+  const char *keys = image().data() + keytable.start;
   std::uint64_t savedSize = 0;
   for (std::size_t i = 0; i < count(); ++i) {
-    const KeyEntry key = entry(i);
+    const KeyEntry key = texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize);
     const units::TextScan scan = units::scanText(data, key.offset);
     const auto where = [&] { return "entry " + std::to_string(i) + ": the text at offset " + std::to_string(key.offset); };
     if (scan.status == units::TextScan::Status::OffsetBeyondEnd)
@@ -100,11 +101,13 @@ std::string TableReader::line(std::size_t i) const {
 
 void TableReader::appendLine(std::string &out, std::size_t i) const {
   if (i >= count()) throw std::out_of_range("TableReader::appendLine: no entry " + std::to_string(i));
-  const KeyEntry key = entry(i);
+  appendEntryLine(out, entry(i), textData());
+}
+
+void TableReader::appendEntryLine(std::string &out, const KeyEntry &key, std::string_view textData) {
   const std::string_view name = texttable::nameOf(key);
   // The text was found sound when the table was read; this finds its length again.
-  const std::string_view data = textData();
-  const std::uint32_t length = units::textLength(data, key.offset);
+  const std::uint32_t length = units::textLength(textData, key.offset);
   const std::size_t start = out.size();
   out.resize(start + name.size() + 3 + length);
   char *p = out.data() + start;
@@ -112,12 +115,15 @@ void TableReader::appendLine(std::string &out, std::size_t i) const {
   p += name.copy(p, name.size());
   *p++ = ']';
   *p++ = ' ';
-  units::gatherLowBytes(p, data.data() + key.offset, length);
+  units::gatherLowBytes(p, textData.data() + key.offset, length);
 }
 
 std::vector<std::string> TableReader::lines() const {
   std::vector<std::string> all(count());
-  for (std::size_t i = 0; i < all.size(); ++i) appendLine(all[i], i);
+  const char *keys = image().data() + keytable.start;
+  const std::string_view data = textData();
+  for (std::size_t i = 0; i < all.size(); ++i)
+    appendEntryLine(all[i], texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize), data);
   return all;
 }
 

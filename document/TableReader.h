@@ -51,6 +51,7 @@ private:
 
   TableReader(std::string image, std::string_view borrowed, std::string fileName);
   KeyEntry entry(std::size_t i) const;
+  static void appendEntryLine(std::string &out, const KeyEntry &key, std::string_view textData);
   std::string_view image() const;
   std::string_view textData() const;
 

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char **environ;
@@ -67,14 +69,30 @@ void BM_Memcpy(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.size()));
 }
 
-// The image is handed over as readTableFile hands it over: moved in, not copied.
+// The same copy into pages that were never touched: what first use of memory costs on this
+// machine, for reading the other figures (in a virtual machine this can be many times the copy).
+void BM_MemcpyToNewPages(benchmark::State &state) {
+  const std::string &image = table().image;
+  for (auto _ : state) {
+    void *fresh = mmap(nullptr, image.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (fresh == MAP_FAILED) std::abort();
+    std::memcpy(fresh, image.data(), image.size());
+    benchmark::ClobberMemory();
+    munmap(fresh, image.size());
+  }
+}
+
+// The image is handed over as readTableFile hands it over: moved in, not copied. Freeing the
+// previous iteration's lines is not part of loading.
 void BM_LoadLines(benchmark::State &state) {
+  std::vector<std::string> lines;
   for (auto _ : state) {
     state.PauseTiming();
+    lines = {};
     std::string image = table().image;
     state.ResumeTiming();
     const TableReader reader(std::move(image), "bench.jmq");
-    std::vector<std::string> lines = reader.lines();
+    lines = reader.lines();
     benchmark::DoNotOptimize(lines.data());
   }
 }
@@ -121,27 +139,36 @@ void BM_CatProcess(benchmark::State &state) {
 }
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyToNewPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DumpRawProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration so that the ratios can be printed at the end.
+// Keeps each benchmark's time per iteration so that the ratios can be printed at the end:
+// wall-clock time, and the process's CPU time, which holds up better on a busy machine.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run> &runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration) times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    for (const Run &run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
+      times[run.run_name.function_name] = run.GetAdjustedRealTime();
+      cpuTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
+    }
   }
-  std::map<std::string, double> times;
+  std::map<std::string, double> times, cpuTimes;
 };
 
 } // namespace
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
+  // The baseline copies into a buffer whose pages are already in use. So that the steps are
+  // measured the same way, the allocator keeps the memory that an iteration frees for the
+  // next one instead of returning it to the system; BM_MemcpyToNewPages shows what the first
+  // touch of new memory adds.
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   table();
@@ -151,13 +178,21 @@ int main(int argc, char **argv) {
   const auto ratio = [&](const char *name, const char *base, double limit) {
     const auto t = reporter.times.find(name), b = reporter.times.find(base);
     if (t == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
-    std::printf("%-20s %6.2fx %-12s (limit %gx)\n", name, t->second / b->second, base, limit);
+    std::printf("%-20s %6.2fx %-14s wall", name, t->second / b->second, base);
+    // The processes' CPU time is spent in the children and is not measured here.
+    const auto tc = reporter.cpuTimes.find(name), bc = reporter.cpuTimes.find(base);
+    if (std::string_view(name).find("Process") == std::string_view::npos && bc->second > 0)
+      std::printf(", %6.2fx CPU", tc->second / bc->second);
+    std::printf("  (limit %gx)\n", limit);
   };
   std::printf("\nRatios on %zu entries, %zu bytes:\n", kEntries, table().image.size());
   ratio("BM_LoadLines", "BM_Memcpy", 15);
   ratio("BM_Check", "BM_Memcpy", 5);
   ratio("BM_BuildImage", "BM_Memcpy", 15);
   ratio("BM_DumpRawProcess", "BM_CatProcess", 10);
+  const auto fresh = reporter.times.find("BM_MemcpyToNewPages"), hot = reporter.times.find("BM_Memcpy");
+  if (fresh != reporter.times.end() && hot != reporter.times.end() && hot->second > 0)
+    std::printf("(a copy into new pages takes %.1fx the copy into pages in use)\n", fresh->second / hot->second);
   benchmark::Shutdown();
   return 0;
 }
