@@ -11,7 +11,11 @@
 // one change, and every entry it makes carries the change's number and its kind. Most
 // changes are one entry; a typed character that replaces a selection is two (removal and
 // insertion), and so is every replacement made by a search. Undo always takes back whole
-// changes: the newest entry and every older entry with the same change number.
+// changes: the newest entry and every older entry with the same change number. Changes
+// nest: a step that opens a change inside another (the removal of the selection inside a
+// paste) joins the outer one, so one command is one change however it is built.
+// Every entry of a change records the caret and selection from before the change and
+// after it: undo restores the former, redo the latter.
 //
 // Grouping. With eoGroupUndo, one Undo goes on taking back older changes while the next
 // older entry is of the same kind as the first entry taken back, so a run of typed
