@@ -17,7 +17,7 @@
 // the whole document, except those whose job is the whole document (setLines, the text of
 // a select all, search and replace all, clearLines). Inserting or removing whole lines
 // also moves the later entries of the one std::vector that lines() returns: a line break
-// near the top of a million-line text costs about a millisecond.
+// near the top of a million-line text costs a few milliseconds (bench_editor).
 
 #include "EditorHost.h"
 #include "EditorTypes.h"
