@@ -60,11 +60,11 @@ EditorColors TSynEdit::colors() const {
                       pal.color(QPalette::Active, QPalette::HighlightedText), toQColor(clSilver)};
 }
 
-EditorPainter TSynEdit::painter() const { return EditorPainter(m_model, m_font, colors()); }
+EditorPainter TSynEdit::textPainter() const { return EditorPainter(m_model, m_font, colors()); }
 
-QRect TSynEdit::cellRect(BufferCoord pos) const { return painter().cellRect(pos); }
+QRect TSynEdit::cellRect(BufferCoord pos) const { return textPainter().cellRect(pos); }
 
-int TSynEdit::rightEdgeX() const { return painter().rightEdgeX(); }
+int TSynEdit::rightEdgeX() const { return textPainter().rightEdgeX(); }
 
 BufferCoord TSynEdit::positionAt(QPoint viewportPos) const {
   const int row = static_cast<int>(std::floor(double(viewportPos.y()) / lineHeight()));
@@ -187,7 +187,7 @@ void TSynEdit::paintEvent(QPaintEvent *event) {
   } else if (hasFocus()) {
     caret = CaretMark{m_model.caretXY(), m_model.insertMode() ? CaretMark::Shape::Bar : CaretMark::Shape::Block};
   }
-  this->painter().paint(painter, event->rect(), viewport()->width(), caret);
+  textPainter().paint(painter, event->rect(), viewport()->width(), caret);
   m_paintedCaret = m_model.caretXY();
 }
 

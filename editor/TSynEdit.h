@@ -86,7 +86,7 @@ protected:
 private:
   friend class EditorMouse;
 
-  EditorPainter painter() const;
+  EditorPainter textPainter() const;
   EditorColors colors() const;
   void fontChanged();
   void updateViewSize();
