@@ -33,7 +33,8 @@ TSynEdit::TSynEdit(QWidget *parent)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
-  setAcceptDrops(true);
+  // Drops land on the viewport, whose coordinates are the text's; a drag the editor refuses
+  // (files) goes on to the window.
   viewport()->setAcceptDrops(true);
   viewport()->setCursor(Qt::IBeamCursor);
   // Every pixel of the viewport is painted by the editor itself.

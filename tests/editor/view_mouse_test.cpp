@@ -87,16 +87,43 @@ TEST_F(MouseTest, DroppedTextIsInsertedAtTheDropPoint) {
   EXPECT_EQ(model().lines(), (std::vector<std::string>{"[A] one", "[B] two"})) << "one undo takes the drop back";
 }
 
-// Files dropped on the editor are for the window to open, and a read-only editor takes nothing.
-TEST_F(MouseTest, FileAndReadOnlyDropsAreRefused) {
-  setLines({"text"});
+// Files dropped on the editor are for the window to open: here a window that takes every drag
+// that reaches it.
+class FileDropWindow : public QWidget {
+public:
+  int filesDropped = 0;
+
+protected:
+  void dragEnterEvent(QDragEnterEvent *event) override { event->acceptProposedAction(); }
+  void dropEvent(QDropEvent *event) override {
+    filesDropped += static_cast<int>(event->mimeData()->urls().size());
+    event->acceptProposedAction();
+  }
+};
+
+TEST(FileDropTest, DroppedFilesGoOnToTheWindow) {
+  FileDropWindow window;
+  window.setAcceptDrops(true);
+  auto *editor = new TSynEdit(&window);
+  editor->setGeometry(0, 0, 300, 200);
+  window.resize(300, 200);
+  window.show();
+  editor->model().setLines({"text"});
   QMimeData files;
   files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/table.jmq"))});
   files.setText(QStringLiteral("/tmp/table.jmq"));
-  QDragEnterEvent enterFiles(cellPoint({1, 1}), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(viewport(), &enterFiles);
-  EXPECT_FALSE(enterFiles.isAccepted());
+  const QPoint at(10, 5);
+  QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(editor->viewport(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(editor->viewport(), &drop);
+  EXPECT_EQ(window.filesDropped, 1);
+  EXPECT_EQ(editor->model().lines().front(), "text");
+}
 
+TEST_F(MouseTest, ReadOnlyEditorTakesNoDrop) {
+  setLines({"text"});
   QMimeData text;
   text.setText(QStringLiteral("x"));
   model().setReadOnly(true);
