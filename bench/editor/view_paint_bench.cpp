@@ -19,10 +19,11 @@ namespace {
 std::vector<std::string> entryLines(int count) {
   std::vector<std::string> lines;
   lines.reserve(static_cast<std::size_t>(count));
+  // Every line has the same length, so that both documents put the same text on the screen.
+  char line[96];
   for (int i = 0; i < count; ++i) {
-    std::string line = "[K" + std::to_string(i % 1000000) + "] ";
-    line += "Text of entry number " + std::to_string(i) + "\twith a tab and caf\xE9 au lait";
-    lines.push_back(std::move(line));
+    std::snprintf(line, sizeof line, "[K%06d] Text of entry number %07d\twith a tab and caf\xE9 au lait", i, i);
+    lines.emplace_back(line);
   }
   return lines;
 }
@@ -50,15 +51,29 @@ void BM_PaintScreen(benchmark::State &state) {
 }
 BENCHMARK(BM_PaintScreen)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-// The console report, keeping each run's time per iteration for the ratio.
+// The console report, keeping each benchmark's time per iteration for the ratio: the median when
+// the runs are repeated, else the one run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run &run : runs) {
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians[name] = run.GetAdjustedRealTime();
+      else if (run.run_type == Run::RT_Iteration)
+        singles[name] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> times;
+  double time(const std::string &name) const {
+    if (auto it = medians.find(name); it != medians.end()) return it->second;
+    if (auto it = singles.find(name); it != singles.end()) return it->second;
+    return 0;
+  }
+
+private:
+  std::map<std::string, double> medians;
+  std::map<std::string, double> singles;
 };
 
 } // namespace
@@ -69,10 +84,10 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto small = reporter.times.find("BM_PaintScreen/100");
-  const auto large = reporter.times.find("BM_PaintScreen/1000000");
-  if (small != reporter.times.end() && large != reporter.times.end() && small->second > 0) {
-    const double ratio = large->second / small->second;
+  const double small = reporter.time("BM_PaintScreen/100");
+  const double large = reporter.time("BM_PaintScreen/1000000");
+  if (small > 0 && large > 0) {
+    const double ratio = large / small;
     std::printf("paint a screen: 1,000,000 lines / 100 lines = %.2f (target <= 2.00) %s\n", ratio,
                 ratio <= 2.0 ? "ok" : "TOO SLOW");
   }
