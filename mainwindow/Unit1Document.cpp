@@ -104,14 +104,18 @@ void TForm1::openfile(const QString &fileName) {
   }
 }
 
+// The entry lines are gathered first and handed to the editor in one piece: the editor shows
+// nothing of them before the load ends anyway (its line list is in its update state), and one
+// hand-over costs far less than a million single additions.
 void TForm1::fillEditor(const TableReader &reader) {
-  model().clearLines();
   const std::size_t count = reader.count();
+  std::vector<std::string> lines;
+  lines.reserve(count);
   QElapsedTimer sinceStart;
   sinceStart.start();
   qint64 lastEvents = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    model().addLine(reader.line(i));
+    lines.push_back(reader.line(i));
     if ((i + 1) % kLinesPerClockCheck != 0) continue;
     const qint64 now = sinceStart.elapsed();
     if (now - lastEvents < kEventIntervalMs) continue;
@@ -119,6 +123,7 @@ void TForm1::fillEditor(const TableReader &reader) {
     QApplication::processEvents();
     lastEvents = sinceStart.elapsed();
   }
+  model().setLines(std::move(lines));
 }
 
 void TForm1::warnAboutChanges(const TableReader &reader) {

@@ -3,12 +3,14 @@
 // file into lines. Both are measured in the same run, on the same file.
 //
 // Counters: core_ms (read + parse + all lines), window_ms (window created, file loaded into
-// the editor, shown, first paint done) and ratio = window_ms / core_ms (target: at most 2).
+// the editor, shown, first paint done) and ratio = window_ms / core_ms (target: at most 2),
+// each the best of the runs.
 
 #include "TSynEdit.h"
 #include "TableReader.h"
 #include "TableWriter.h"
 #include "Unit1.h"
+#include "model/EditorModel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,7 @@ double coreLoadMs(const QString &path) {
   return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+// -1 when the window did not end up holding every entry.
 double windowStartMs(const QString &path) {
   QElapsedTimer timer;
   timer.start();
@@ -71,6 +75,7 @@ double windowStartMs(const QString &path) {
   while (!watch.painted) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   form.editor->viewport()->removeEventFilter(&watch);
+  if (form.model().lineCount() != kEntries) return -1;
   return ms;
 }
 
@@ -81,10 +86,16 @@ void BM_StartWithMillionEntries(benchmark::State &state) {
     state.SkipWithError("cannot write the table");
     return;
   }
-  double core = 0, window = 0;
+  // The best of the runs for each, so that a cold first run weighs on neither.
+  double core = 1e300, window = 1e300;
   for (auto _ : state) {
-    core = coreLoadMs(path);
-    window = windowStartMs(path);
+    core = std::min(core, coreLoadMs(path));
+    const double ms = windowStartMs(path);
+    if (ms < 0) {
+      state.SkipWithError("the window does not hold every entry");
+      return;
+    }
+    window = std::min(window, ms);
   }
   state.counters["entries"] = kEntries;
   state.counters["core_ms"] = core;
@@ -92,6 +103,17 @@ void BM_StartWithMillionEntries(benchmark::State &state) {
   state.counters["ratio"] = window / core;
 }
 BENCHMARK(BM_StartWithMillionEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Save of the same million entries through the window: check, build, write.
+void BM_SaveMillionEntries(benchmark::State &state) {
+  QTemporaryDir dir;
+  const QString path = bigTable(dir);
+  TForm1 form;
+  form.openfile(path);
+  for (auto _ : state) form.savefile(dir.filePath(QStringLiteral("saved.jmq")));
+  state.counters["entries"] = static_cast<double>(form.model().lineCount());
+}
+BENCHMARK(BM_SaveMillionEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

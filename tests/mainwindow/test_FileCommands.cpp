@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -231,13 +232,15 @@ TEST_F(FileCommands, LoadKeepsTheWindowLiveButRefusesFileCommands) {
   const QString other = writeTable("other.jmq", {"[O] o"});
   openAnswer = other;
 
-  int ticks = 0;
+  int ticks = 0, progressSeen = 0;
   bool sawLoading = false, commandsDisabled = false, readOnly = false;
   QTimer probe;
   probe.setInterval(0);
   QObject::connect(&probe, &QTimer::timeout, [&] {
     if (!form->loading()) return;
-    ++ticks;
+    // The first look takes long, so the load counts as a long one and shows its progress.
+    if (++ticks == 1) QThread::msleep(350);
+    progressSeen = std::max(progressSeen, form->progressbar->value());
     sawLoading = true;
     commandsDisabled = !form->FileOpenItem->isEnabled() && !form->FileSaveItem->isEnabled() &&
                        !form->FileSaveAsItem->isEnabled() && !form->FileNewItem->isEnabled() &&
@@ -255,6 +258,7 @@ TEST_F(FileCommands, LoadKeepsTheWindowLiveButRefusesFileCommands) {
   ASSERT_TRUE(sawLoading) << "no events were processed during the load";
   EXPECT_TRUE(commandsDisabled);
   EXPECT_TRUE(readOnly);
+  EXPECT_GT(progressSeen, 0);
   EXPECT_EQ(openAsked, 0);
   EXPECT_EQ(saveAsked, 0);
   EXPECT_EQ(lines().size(), big.size());
