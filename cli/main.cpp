@@ -3,7 +3,9 @@
 #include "CliFailure.h"
 #include "Commands.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -11,14 +13,21 @@
 
 namespace {
 
+// What went to standard output through stdio must have arrived before success is reported.
+ExitCode flushedStandardOutput() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    throw CliFailure(std::string("standard output: write error: ") + std::strerror(errno));
+  return ExitCode::Success;
+}
+
 ExitCode run(const Invocation &inv) {
   switch (inv.command) {
   case Command::Help:
     std::fputs(usageText(), stdout);
-    return ExitCode::Success;
+    return flushedStandardOutput();
   case Command::Version:
     std::puts("jmq " JMQ_VERSION);
-    return ExitCode::Success;
+    return flushedStandardOutput();
   case Command::Dump:
     return runDump(inv);
   case Command::Build:

@@ -16,8 +16,9 @@ struct Result {
   std::string out, err;
 };
 
-Result jmq(const QStringList &args, const std::string &input = {}) {
+Result jmq(const QStringList &args, const std::string &input = {}, const QString &outputFile = {}) {
   QProcess process;
+  if (!outputFile.isEmpty()) process.setStandardOutputFile(outputFile);
   process.start(QStringLiteral(JMQ_EXECUTABLE), args);
   if (!process.waitForStarted()) return {};
   process.write(input.data(), static_cast<qint64>(input.size()));
@@ -195,6 +196,16 @@ TEST_F(Cli, CheckPrintsTheMessagesOnStdoutAndExitsOneWhenARuleFails) {
   EXPECT_EQ(bad.out, "key name is not inside [ ] or empty key name, line number: 0\nno text, line number: 0\n");
 
   EXPECT_EQ(jmq({"check", path("none.jmq")}).code, 2);
+}
+
+TEST_F(Cli, OutputThatCannotBeWrittenIsAnError) {
+  put("t.jmq", kTable);
+  const QStringList commands[] = {{"dump", path("t.jmq")}, {"--version"}, {"check", "--lines", "-"}};
+  for (const QStringList &args : commands) {
+    const Result r = jmq(args, "[A]\n", "/dev/full");
+    EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
+    EXPECT_EQ(r.err, "jmq: standard output: write error: No space left on device\n") << args.join(' ').toStdString();
+  }
 }
 
 TEST_F(Cli, DumpAndBuildRoundTrip) {

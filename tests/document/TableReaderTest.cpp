@@ -140,3 +140,17 @@ TEST(TableReader, ListsEntriesWhoseNameOrTextHoldsALineBreak) {
                      "t.jmq");
   EXPECT_EQ(reader.entriesWithLineBreaks(), (std::vector<std::size_t>{1, 2, 3}));
 }
+
+TEST(TableReader, RefusesEntriesWhoseTextsTogetherExceedWhatATableCanHold) {
+  // 130 entries share one text of 16 Mi characters: a 32 MiB file whose lines would take
+  // more than 4 GiB, more than the text data of any saved table can hold.
+  constexpr std::size_t kChars = std::size_t{1} << 24;
+  std::string data(2 * kChars + 2, '\0');
+  for (std::size_t i = 0; i < kChars; ++i) data[2 * i] = 'x';
+  std::string keys;
+  for (int i = 0; i < 130; ++i) keys += key(0, "K");
+  EXPECT_EQ(refusal(file(keys, data)),
+            "t.jmq: entry 127: the texts of the entries up to here add up to more than a table's text data can "
+            "hold (4 GiB)");
+  EXPECT_EQ(refusal(file(keys.substr(0, 127 * 12), data)), "");
+}
