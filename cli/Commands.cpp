@@ -2,8 +2,8 @@
 
 #include "InputText.h"
 #include "LineCheck.h"
-#include "MappedFile.h"
 #include "OutputBuffer.h"
+#include "TableInput.h"
 #include "TableReader.h"
 #include "TableWriter.h"
 #include "codepage.h"
@@ -11,45 +11,9 @@
 #include <QFile>
 
 #include <cstdio>
-#include <memory>
-#include <optional>
 #include <unistd.h>
 
 namespace {
-
-TableReader readTable(const std::string &file) {
-  std::string image = readInput(file);
-  try {
-    return TableReader(std::move(image), inputName(file));
-  } catch (const TableError &error) {
-    throw CliFailure(error.what());
-  }
-}
-
-// A table file read through a mapping where the file allows one, else read whole.
-class TableInput {
-public:
-  explicit TableInput(const std::string &file) {
-    if (file != "-") {
-      m_mapping = std::make_unique<MappedFile>(file);
-      if (m_mapping->mapped()) {
-        reportFileChangesWhileMapped(file);
-        try {
-          m_reader.emplace(TableReader::overBorrowedImage(m_mapping->bytes(), file));
-        } catch (const TableError &error) {
-          throw CliFailure(error.what());
-        }
-        return;
-      }
-    }
-    m_reader.emplace(readTable(file));
-  }
-  const TableReader &reader() const { return *m_reader; }
-
-private:
-  std::unique_ptr<MappedFile> m_mapping; // outlives the reader that borrows its bytes
-  std::optional<TableReader> m_reader;
-};
 
 void warn(const std::string &message) { std::fprintf(stderr, "jmq: %s\n", message.c_str()); }
 
@@ -69,7 +33,7 @@ void warnAboutChanges(const TableReader &reader) {
 
 std::vector<std::string> readLinesOrTable(const Invocation &inv) {
   if (inv.checkInput == CheckInput::Lines) return readEntryLines(readInput(inv.file), inv.encoding, inputName(inv.file));
-  return readTable(inv.file).lines();
+  return readWholeTable(inv.file).lines();
 }
 
 } // namespace

@@ -44,11 +44,11 @@ std::string readInput(const std::string &file) {
   const QFileInfo info(path);
   if (!info.exists()) throw CliFailure(file + ": no such file");
   if (info.isDir()) throw CliFailure(file + ": is a directory");
-  QFile file_(path);
+  QFile probe(path);
   // Opened here first for the system's reason, which the message of the shared reader lacks.
-  if (!file_.open(QIODevice::ReadOnly))
-    throw CliFailure(file + ": cannot open for reading: " + file_.errorString().toStdString());
-  file_.close();
+  if (!probe.open(QIODevice::ReadOnly))
+    throw CliFailure(file + ": cannot open for reading: " + probe.errorString().toStdString());
+  probe.close();
   try {
     return readTableFile(path);
   } catch (const TableError &error) {
