@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <span>
+
 namespace {
 
 constexpr int kToolButtonSize = 23;
@@ -183,63 +185,74 @@ void TForm1::createPanels() {
   setTabOrder(errlist, Kestobtn1);
 }
 
+namespace {
+
+// One row of a menu: the item's component (none for a separator), name, caption, hint, key.
+struct MenuRow {
+  QAction *TForm1::*item;
+  const char *name;
+  const char *caption;
+  const char *hint;
+  const char *key;
+};
+
+const MenuRow kFileMenu[] = {
+    {&TForm1::FileNewItem, "FileNewItem", "&New", "Create a new file", "Ctrl+N"},
+    {&TForm1::FileOpenItem, "FileOpenItem", "&Open...", "Open an existing file", "Ctrl+O"},
+    {&TForm1::FileSaveItem, "FileSaveItem", "&Save", "Save current file", "Ctrl+S"},
+    {&TForm1::FileSaveAsItem, "FileSaveAsItem", "Save &As...", "Save current file under a new name",
+     ""},
+    {nullptr, "N1", "", "", ""},
+    {&TForm1::FileExitItem, "FileExitItem", "E&xit", "Exit this application", "Ctrl+Alt+X"},
+};
+
+const MenuRow kEditMenu[] = {
+    {&TForm1::Find1, "Find1", "Find", "", "Ctrl+F"},
+    {&TForm1::Findnext1, "Findnext1", "Find next", "", "F3"},
+    {nullptr, "_", "", "", ""},
+    {&TForm1::EditUndoItem, "EditUndoItem", "&Undo", "Undo the last action", "Ctrl+Z"},
+    {&TForm1::redo1, "redo1", "&Redo", "Redo the last action", "Ctrl+Y"},
+    {nullptr, "N2", "", "", ""},
+    {&TForm1::EditCutItem, "EditCutItem", "Cu&t", "Delete selected item", "Ctrl+X"},
+    {&TForm1::EditCopyItem, "EditCopyItem", "&Copy", "Copy selected item to clipboard", "Ctrl+C"},
+    {&TForm1::EditPasteItem, "EditPasteItem", "&Paste", "Paste contents of clipboard", "Ctrl+V"},
+    {&TForm1::selectall1, "selectall1", "select all", "", "Ctrl+A"},
+};
+
+const MenuRow kHelpMenu[] = {
+    {&TForm1::HelpContentsItem, "HelpContentsItem", "&Contents", "Display the help contents screen",
+     ""},
+    {nullptr, "N3", "", "", ""},
+    {&TForm1::HelpAboutItem, "HelpAboutItem", "&About...", "Show program information", "F1"},
+};
+
+} // namespace
+
 void TForm1::createMenus() {
   // Items hold window-wide keys, so a key held by the menu never reaches the focused control.
-  auto item = [this](QMenu *menu, const char *name, const QString &caption, const QString &hint,
-                     const QKeySequence &key) {
-    auto *action = menu->addAction(caption);
-    action->setObjectName(QLatin1String(name));
-    action->setStatusTip(hint);
-    if (!key.isEmpty()) {
-      action->setShortcut(key);
-      action->setShortcutContext(Qt::WindowShortcut);
-      addAction(action);
+  auto fill = [this](QMenu *menu, std::span<const MenuRow> rows) {
+    for (const MenuRow &row : rows) {
+      if (!row.item) {
+        menu->addSeparator()->setObjectName(QLatin1String(row.name));
+        continue;
+      }
+      QAction *action = menu->addAction(QString::fromLatin1(row.caption));
+      action->setObjectName(QLatin1String(row.name));
+      action->setStatusTip(QString::fromLatin1(row.hint)); // hints are shown nowhere
+      if (*row.key) {
+        action->setShortcut(QKeySequence(QString::fromLatin1(row.key)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+      }
+      this->*row.item = action;
     }
-    return action;
   };
-  const QString none;
   FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-  FileNewItem = item(FileMenu, "FileNewItem", QStringLiteral("&New"),
-                     QStringLiteral("Create a new file"), QKeySequence(QStringLiteral("Ctrl+N")));
-  FileOpenItem = item(FileMenu, "FileOpenItem", QStringLiteral("&Open..."),
-                      QStringLiteral("Open an existing file"), QKeySequence(QStringLiteral("Ctrl+O")));
-  FileSaveItem = item(FileMenu, "FileSaveItem", QStringLiteral("&Save"),
-                      QStringLiteral("Save current file"), QKeySequence(QStringLiteral("Ctrl+S")));
-  FileSaveAsItem = item(FileMenu, "FileSaveAsItem", QStringLiteral("Save &As..."),
-                        QStringLiteral("Save current file under a new name"), QKeySequence());
-  FileMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
-  FileExitItem = item(FileMenu, "FileExitItem", QStringLiteral("E&xit"),
-                      QStringLiteral("Exit this application"),
-                      QKeySequence(QStringLiteral("Ctrl+Alt+X")));
-
+  fill(FileMenu, kFileMenu);
   EditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
-  Find1 = item(EditMenu, "Find1", QStringLiteral("Find"), none,
-               QKeySequence(QStringLiteral("Ctrl+F")));
-  Findnext1 = item(EditMenu, "Findnext1", QStringLiteral("Find next"), none,
-                   QKeySequence(QStringLiteral("F3")));
-  EditMenu->addSeparator()->setObjectName(QStringLiteral("_"));
-  EditUndoItem = item(EditMenu, "EditUndoItem", QStringLiteral("&Undo"),
-                      QStringLiteral("Undo the last action"), QKeySequence(QStringLiteral("Ctrl+Z")));
-  redo1 = item(EditMenu, "redo1", QStringLiteral("&Redo"), QStringLiteral("Redo the last action"),
-               QKeySequence(QStringLiteral("Ctrl+Y")));
-  EditMenu->addSeparator()->setObjectName(QStringLiteral("N2"));
-  EditCutItem = item(EditMenu, "EditCutItem", QStringLiteral("Cu&t"),
-                     QStringLiteral("Delete selected item"), QKeySequence(QStringLiteral("Ctrl+X")));
-  EditCopyItem = item(EditMenu, "EditCopyItem", QStringLiteral("&Copy"),
-                      QStringLiteral("Copy selected item to clipboard"),
-                      QKeySequence(QStringLiteral("Ctrl+C")));
-  EditPasteItem = item(EditMenu, "EditPasteItem", QStringLiteral("&Paste"),
-                       QStringLiteral("Paste contents of clipboard"),
-                       QKeySequence(QStringLiteral("Ctrl+V")));
-  selectall1 = item(EditMenu, "selectall1", QStringLiteral("select all"), none,
-                    QKeySequence(QStringLiteral("Ctrl+A")));
-
+  fill(EditMenu, kEditMenu);
   HelpMenu = menuBar()->addMenu(QStringLiteral("&F1"));
-  HelpContentsItem = item(HelpMenu, "HelpContentsItem", QStringLiteral("&Contents"),
-                          QStringLiteral("Display the help contents screen"), QKeySequence());
-  HelpMenu->addSeparator()->setObjectName(QStringLiteral("N3"));
-  HelpAboutItem = item(HelpMenu, "HelpAboutItem", QStringLiteral("&About..."),
-                       QStringLiteral("Show program information"), QKeySequence(QStringLiteral("F1")));
+  fill(HelpMenu, kHelpMenu);
 }
 
 void TForm1::createDialogs() {
@@ -252,7 +265,8 @@ void TForm1::createDialogs() {
 void TForm1::connectHandlers() {
   // Every handler runs inside the guard, so an error is reported and the window goes on.
   auto bind = [this](QAction *action, void (TForm1::*handler)()) {
-    connect(action, &QAction::triggered, this, [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
+    connect(action, &QAction::triggered, this,
+            [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
   };
   bind(FileNewItem, &TForm1::FileNewItemClick);
   bind(openbutton, &TForm1::openbuttonClick);

@@ -71,8 +71,8 @@ private:
 };
 
 void TForm1::setFileCommandsEnabled(bool enabled) {
-  for (QAction *action : {FileNewItem, FileOpenItem, FileSaveItem, FileSaveAsItem, openbutton,
-                          savebutton, syncheck})
+  for (QAction *action :
+       {FileNewItem, FileOpenItem, FileSaveItem, FileSaveAsItem, openbutton, savebutton, syncheck})
     action->setEnabled(enabled);
   RQV_dragdrop1->setActive(enabled);
 }
@@ -134,8 +134,7 @@ void TForm1::warnAboutChanges(const TableReader &reader) {
                      .arg(m_currentfile);
   const std::size_t listed = std::min(changes.size(), kListedChanges);
   for (std::size_t i = 0; i < listed; ++i) text += QLatin1Char('\n') + describe(changes[i]);
-  if (changes.size() > listed)
-    text += QStringLiteral("\nand %1 more").arg(changes.size() - listed);
+  if (changes.size() > listed) text += QStringLiteral("\nand %1 more").arg(changes.size() - listed);
   prompts.showWarning(text);
 }
 

@@ -90,6 +90,17 @@ TEST_F(EditingCommands, MenuKeysWinOverTheEditor) {
   QTest::keyClick(form->editor, Qt::Key_Y, Qt::ControlModifier); // Redo, not delete line
   EXPECT_EQ(lines(), (std::vector<std::string>{"x[A] one", "[B] two"}));
 
+  // Whichever control has the focus, the menu takes its keys.
+  form->erroroutput->show();
+  for (QWidget *focus :
+       {static_cast<QWidget *>(form->errlist), static_cast<QWidget *>(form->Kestobtn1)}) {
+    SCOPED_TRACE(focus->objectName().toStdString());
+    model().setCaretXY({1, 1});
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(model().selText(), "x[A] one\n[B] two");
+  }
+
   QTest::keyClick(form->editor, Qt::Key_F1);
   EXPECT_EQ(aboutShown.size(), 1);
   QTest::keyClick(form->editor, Qt::Key_F, Qt::ControlModifier);

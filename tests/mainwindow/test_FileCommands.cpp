@@ -13,10 +13,10 @@
 #include <QAction>
 #include <QListWidget>
 #include <QMimeData>
-#include <QUrl>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -25,8 +25,13 @@ std::string table(const std::vector<std::string> &lines) { return buildTable(lin
 // A table of one entry, built byte by byte: name "B", text "x]y". Its line "[B] x]y" would
 // be read back with the name "B] x".
 std::string bracketInTextTable() {
-  std::string image("TKEY\x0c\0\0\0" "\0\0\0\0" "B\0\0\0\0\0\0\0", 20);
-  image += std::string("TDAT\x08\0\0\0" "x\0]\0y\0\0\0", 16);
+  std::string image("TKEY\x0c\0\0\0"
+                    "\0\0\0\0"
+                    "B\0\0\0\0\0\0\0",
+                    20);
+  image += std::string("TDAT\x08\0\0\0"
+                       "x\0]\0y\0\0\0",
+                       16);
   return image;
 }
 
@@ -74,7 +79,6 @@ TEST_F(FileCommands, DamagedFileIsReportedAndChangesNothing) {
   EXPECT_FALSE(form->loading());
   EXPECT_TRUE(form->FileOpenItem->isEnabled());
 }
-
 
 TEST_F(FileCommands, LoadWarnsOnceAboutEntriesASaveWouldChange) {
   form->openfile(writeBytes("w.jmq", bracketInTextTable()));
@@ -170,8 +174,10 @@ TEST_F(FileCommands, ModifiedDocumentIsNeverDroppedSilently) {
     SCOPED_TRACE(c.what);
     model().setLines({"[A] a"});
     // An empty line makes the check fail; a typed character keeps it passing.
-    if (c.saveAs.isEmpty()) edit("x");
-    else model().executeCommand(ecLineBreak);
+    if (c.saveAs.isEmpty())
+      edit("x");
+    else
+      model().executeCommand(ecLineBreak);
     saveChangesAnswer = c.answer;
     saveAnswer = c.saveAs;
     const auto before = lines();
@@ -212,8 +218,8 @@ TEST_F(FileCommands, FilesDroppedOnTheEditorOpenTheFirstExistingOne) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   // The drag passes the editor, which takes only text, and reaches the window.
   QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile(first),
-                QUrl::fromLocalFile(second)});
+  data.setUrls(
+      {QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
   QWidget *target = form->editor->viewport();
   const QPoint at = target->rect().center();
   QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
