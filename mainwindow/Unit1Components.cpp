@@ -30,6 +30,7 @@ namespace {
 
 constexpr int kToolButtonSize = 23;
 constexpr int kSeparatorSize = 7;
+constexpr int kDockHeight = 27;
 constexpr int kErrorOutputHeight = 62;
 constexpr int kDisplayHeight = 18;
 constexpr int kCloseButtonWidth = 34;
@@ -85,6 +86,7 @@ void TForm1::createToolbar() {
   Toolbar971->setToolButtonStyle(Qt::ToolButtonIconOnly);
   Toolbar971->setContentsMargins(0, 0, 0, 0);
   Toolbar971->layout()->setSpacing(0);
+  Toolbar971->setFixedHeight(kDockHeight); // the dock's row: 23-pixel buttons and their frame
   addToolBar(Qt::TopToolBarArea, Toolbar971);
 
   // Buttons have no text, so that no tooltip shows; only syncheck shows its hint.
@@ -147,7 +149,9 @@ void TForm1::createPanels() {
 
   Kestobtn1 = new TKestobtn(erroroutput);
   Kestobtn1->setObjectName(QStringLiteral("Kestobtn1"));
+  // Aligned to the panel's right edge: 34 wide and as high as the panel.
   Kestobtn1->setFixedWidth(kCloseButtonWidth);
+  Kestobtn1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   Kestobtn1->setCaption(QStringLiteral("close"));
   Kestobtn1->setColor(clBtnFace);
   Kestobtn1->setColor_light(15263976);

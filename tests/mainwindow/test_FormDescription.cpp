@@ -55,14 +55,16 @@ TEST_F(FormDescription, WindowCaptionPanelsAndStartState) {
   EXPECT_EQ(lines(), openingText());
   EXPECT_FALSE(model().modified());
 
-  // Showing the panel takes its height from the editor.
+  // The client area is 644 x 320; showing the panel takes its height from the editor.
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  const int editorHeight = form->editor->height();
+  EXPECT_EQ(form->height() - form->menuBar()->height(), 320);
+  EXPECT_EQ(form->editor->size(), QSize(644, 275));
   form->erroroutput->show();
-  QTest::qWait(1);
   QApplication::processEvents();
-  EXPECT_EQ(form->editor->height(), editorHeight - 62);
+  EXPECT_EQ(form->editor->size(), QSize(644, 213));
+  EXPECT_EQ(form->Kestobtn1->size(), QSize(34, 62));
+  EXPECT_EQ(form->errlist->width(), form->width() - 34);
 }
 
 TEST_F(FormDescription, OpeningTextKeepsItsOwnLinesAndNamesQt) {
