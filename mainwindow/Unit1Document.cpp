@@ -26,6 +26,8 @@ constexpr qint64 kEventIntervalMs = 15;
 constexpr std::size_t kLinesPerClockCheck = 512;
 // A load that runs longer than this shows its progress.
 constexpr qint64 kProgressDelayMs = 300;
+// A save in three steps: the check, building the file, writing it.
+constexpr std::size_t kSaveSteps = 3;
 // The warning after a load lists at most this many entries by number.
 constexpr std::size_t kListedChanges = 12;
 // Height of a message of the check results list.
@@ -129,9 +131,10 @@ void TForm1::fillEditor(const TableReader &reader) {
 void TForm1::warnAboutChanges(const TableReader &reader) {
   const auto &changes = reader.changes();
   if (changes.empty()) return;
-  QString text = QStringLiteral("%1 entries of %2 would change if the table were saved:\n")
-                     .arg(changes.size())
-                     .arg(m_currentfile);
+  const QString count = changes.size() == 1 ? QStringLiteral("1 entry")
+                                            : QStringLiteral("%1 entries").arg(changes.size());
+  QString text =
+      QStringLiteral("%1 of %2 would change if the table were saved:\n").arg(count, m_currentfile);
   const std::size_t listed = std::min(changes.size(), kListedChanges);
   for (std::size_t i = 0; i < listed; ++i) text += QLatin1Char('\n') + describe(changes[i]);
   if (changes.size() > listed) text += QStringLiteral("\nand %1 more").arg(changes.size() - listed);
@@ -152,8 +155,24 @@ bool TForm1::checklines() {
 }
 
 void TForm1::savefile(const QString &fileName) {
+  // A long save shows its steps (check, build, write) on the bar, painted at once: a save
+  // processes no events, so that nothing can change the lines while they are written.
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+  auto showStep = [&](std::size_t step) {
+    if (sinceStart.elapsed() < kProgressDelayMs) return;
+    setProgress(step, kSaveSteps);
+    progressbar->repaint();
+  };
+  struct ProgressReset {
+    TForm1 &form;
+    ~ProgressReset() { form.setProgress(0, 0); }
+  } reset{*this};
+
   if (!checklines()) return;
+  showStep(1);
   const std::string image = buildTable(model().lines());
+  showStep(2);
   const QString target = forcedJmqName(fileName);
   // The forced extension can name another file than the one chosen: replace it only when asked.
   if (target != fileName && target != m_currentfile && isExistingFile(target) &&
