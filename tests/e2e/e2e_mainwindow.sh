@@ -174,17 +174,17 @@ test_edit_check_and_save() {
   type_text "[TOOLONGNAME] x"
   keys ctrl+Home Return
   keys ctrl+s
-  sleep 0.5
-  if cmp -s "$table" "$WORK/expected1.jmq"; then echo "ok: a failing Save leaves the file as it was"; else fail "a failing Save changed the file"; fi
   if [ -n "$SCREENSHOT" ]; then
+    sleep 0.5 # the panel's first paint
     mkdir -p "$(dirname "$SCREENSHOT")"
     read -r gx gy gw gh <<<"$(geometry "$win")"
     import -window root -crop "${gw}x${gh}+${gx}+${gy}" +repage "$SCREENSHOT" 2>/dev/null ||
       fail "the screenshot could not be saved"
   fi
-
+  # Reading the text also waits until the keys before it, Ctrl+S included, have been handled.
   expect_eq "a failing Save changes no line" \
     $'\n[HELLO] first entry\n[WORLD] second entry!\n[TOOLONGNAME] x' "$(editor_text "$win")"
+  if cmp -s "$table" "$WORK/expected1.jmq"; then echo "ok: a failing Save leaves the file as it was"; else fail "a failing Save changed the file"; fi
 
   # The messages: the empty line 0 (three of them), then the name of line 3 (two).
   # A click on the fourth message ("key name length exceeds 8 chars, line number: 3")
@@ -252,10 +252,10 @@ test_edit_check_and_save() {
     wait_window_gone "$BOX_TITLE" || fail "the About box did not close"
   fi
 
-  # Leave without questions: save first, so nothing is modified.
+  # Leave without questions: save first, so nothing is modified (a question would keep the
+  # editor from ending, and the test fails).
   focus "$win"
   keys ctrl+s
-  sleep 0.3
   quit_editor "$win"
 }
 
