@@ -4,6 +4,7 @@
 
 #include "Kestobtn.h"
 #include "TSynEdit.h"
+#include "WindowTexts.h"
 #include "model/EditorModel.h"
 
 #include <QAction>
@@ -127,6 +128,20 @@ TEST_F(EditingCommands, CheckFillsThePanelAndCloseHidesIt) {
   EXPECT_TRUE(messages().isEmpty());
   form->Kestobtn1->OnClick(form->Kestobtn1);
   EXPECT_FALSE(form->erroroutput->isVisibleTo(form.get()));
+}
+
+TEST_F(EditingCommands, TabMovesFromTheEditorThroughThePanel) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->editor->setFocus();
+  QTest::keyClick(form->editor, Qt::Key_Tab); // the panel is hidden: the editor keeps the focus
+  EXPECT_TRUE(form->editor->hasFocus());
+  form->erroroutput->show();
+  QTest::keyClick(form->editor, Qt::Key_Tab);
+  EXPECT_TRUE(form->errlist->hasFocus());
+  QTest::keyClick(form->errlist, Qt::Key_Tab);
+  EXPECT_TRUE(form->Kestobtn1->hasFocus());
+  EXPECT_EQ(lines(), openingText());
 }
 
 TEST_F(EditingCommands, CloseButtonByKeyboard) {
