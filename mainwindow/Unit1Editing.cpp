@@ -64,9 +64,9 @@ void TForm1::syncheckClick() { checklines(); }
 void TForm1::Kestobtn1Click() { erroroutput->hide(); }
 
 void TForm1::errlistClick() {
-  const int row = errlist->currentRow();
-  if (row < 0) return; // nothing selected: nothing to go to
-  const QString message = errlist->item(row)->text();
+  const QListWidgetItem *selected = errlist->currentItem();
+  if (!selected || !selected->isSelected()) return; // nothing selected: nothing to go to
+  const QString message = selected->text();
   const QString kept = message.mid(message.lastIndexOf(QLatin1Char(':')) + 1).left(kMaxNumberText);
   model().setCaretX(1);
   bool ok = false;

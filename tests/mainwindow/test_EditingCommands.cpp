@@ -201,6 +201,8 @@ TEST_F(EditingCommands, MessageClickWithNothingSelectedDoesNothing) {
   form->errlist->addItem("no text, line number: 0");
   form->errlist->setCurrentRow(-1);
   form->errlistClick();
+  form->errlist->setCurrentRow(0, QItemSelectionModel::NoUpdate); // current, not selected
+  form->errlistClick();
   EXPECT_EQ(caret(model()), (BufferCoord{3, 2}));
   EXPECT_TRUE(errorBoxes.isEmpty());
 }
