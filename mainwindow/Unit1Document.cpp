@@ -53,6 +53,7 @@ class TForm1::LoadState {
 public:
   explicit LoadState(TForm1 &form) : m_form(form), m_wasReadOnly(form.model().readOnly()) {
     m_form.m_loading = true;
+    m_form.m_closeAfterLoad = false;
     m_form.setFileCommandsEnabled(false);
     m_form.model().setReadOnly(true);
     m_form.model().beginUpdate();
