@@ -22,7 +22,8 @@ TForm1 *Form1 = nullptr;
 
 namespace {
 
-const QString kFilter = QStringLiteral("*.jmq (*.jmq)");
+// One entry, shown as and matching *.jmq.
+const QString kFilter = QStringLiteral("*.jmq");
 
 // The Open dialog takes any typed name: a name that names no file then opens nothing.
 QString runOpenDialog(QWidget *parent) {

@@ -45,8 +45,8 @@ QString aboutText() {
       QString(),
       QStringLiteral("uses %1, %2")
           .arg(QString::fromStdString(toolkitVersion()), QLatin1String(kToolkitPage)),
-      QStringLiteral("and its own editor control and toolbar by %1, %2")
-          .arg(QLatin1String(kMaker), QLatin1String(kWebPage)),
+      // Short enough that the box does not wrap it; line 9 gives the address.
+      QStringLiteral("and its own editor control and toolbar by %1").arg(QLatin1String(kMaker)),
   };
   return lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n");
 }
