@@ -8,6 +8,8 @@
 #include "model/EditorModel.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -73,6 +75,18 @@ TEST_F(EditingCommands, ReplaceAndReplaceAllFromTheCaret) {
   EXPECT_EQ(lines()[1], "[B] a");
   form->redobutton->trigger();
   EXPECT_EQ(lines()[1], "[B] aa");
+}
+
+TEST_F(EditingCommands, ClipboardCommandsGoThroughTheEditor) {
+  model().setLines({"[A] one", "[B] two"});
+  form->selectall1->trigger();
+  form->copy_->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "[A] one\n[B] two");
+  form->EditCutItem->trigger();
+  EXPECT_EQ(lines(), std::vector<std::string>{""});
+  form->paste->trigger();
+  form->EditPasteItem->trigger();
+  EXPECT_EQ(lines(), (std::vector<std::string>{"[A] one", "[B] two[A] one", "[B] two"}));
 }
 
 TEST_F(EditingCommands, MenuKeysWinOverTheEditor) {
