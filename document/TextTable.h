@@ -4,6 +4,7 @@
 // little-endian; the structs below describe the layout and are read and written field
 // by field, never by casting file bytes.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -54,6 +55,14 @@ void appendKeyEntry(std::string &out, const KeyEntry &entry);
 
 // The name that a name field holds: its bytes up to the first zero byte, at most 8.
 inline std::string_view nameOf(const KeyEntry &entry) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // All 8 bytes at once: the lowest byte whose top bit this sets is the first zero byte
+    // (bits above it may be set wrongly, which does not matter). No branch per byte.
+    std::uint64_t v;
+    std::memcpy(&v, entry.name, sizeof v);
+    const std::uint64_t zeroBytes = (v - 0x0101010101010101u) & ~v & 0x8080808080808080u;
+    return {entry.name, zeroBytes ? static_cast<std::size_t>(std::countr_zero(zeroBytes)) / 8 : sizeof entry.name};
+  }
   std::size_t length = 0;
   while (length < sizeof entry.name && entry.name[length] != 0) ++length;
   return {entry.name, length};

@@ -1,11 +1,16 @@
 #pragma once
 // The 16-bit units of the text data, a few bytes at a time: finding where a text ends and
 // moving characters between bytes and units. These loops carry the whole cost of reading
-// and writing a large table, so they take 16 bytes at a step where the processor allows.
+// and writing a large table, so they take 16 bytes at a step where the processor allows,
+// and they are defined here so that the per-entry loops of the reader inline them.
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace units {
 
@@ -18,17 +23,115 @@ struct TextScan {
   bool lineBreak = false;    // a carriage return or line feed among them
 };
 
+namespace detail {
+#ifdef __SSE2__
+// Bit i of a mask stands for byte i of a 16-byte block; the low bytes of units are the even
+// bits, since every block starts at the beginning of a unit.
+inline constexpr unsigned kLowBytes = 0x5555;
+inline constexpr unsigned kHighBytes = 0xAAAA;
+
+inline unsigned mask(__m128i bytesThatHold) { return static_cast<unsigned>(_mm_movemask_epi8(bytesThatHold)); }
+inline __m128i equal(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+inline __m128i load(const unsigned char *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
+#endif
+} // namespace detail
+
 // The text runs from `offset` to the first whole unit whose low byte is zero; a final odd
 // byte of the text data is no unit.
-TextScan scanText(std::string_view textData, std::uint32_t offset);
+inline TextScan scanText(std::string_view textData, std::uint32_t offset) {
+  TextScan scan;
+  if (offset >= textData.size()) {
+    scan.status = TextScan::Status::OffsetBeyondEnd;
+    return scan;
+  }
+  const auto *p = reinterpret_cast<const unsigned char *>(textData.data()) + offset;
+  const std::size_t bytes = (textData.size() - offset) & ~std::size_t{1};
+  std::size_t at = 0;
+#ifdef __SSE2__
+  using namespace detail;
+  // Whole blocks of the text gather what they hold; the block with the terminating unit is
+  // looked at only up to that unit.
+  __m128i brackets = _mm_setzero_si128(), breaks = _mm_setzero_si128(), zeros = _mm_set1_epi8(-1);
+  for (; bytes - at >= 16; at += 16) {
+    const __m128i v = load(p + at);
+    const __m128i zero = equal(v, 0);
+    const unsigned lowZero = mask(zero) & kLowBytes;
+    if (lowZero) {
+      const auto first = static_cast<unsigned>(__builtin_ctz(lowZero));
+      const unsigned inText = (1u << first) - 1;
+      scan.length = static_cast<std::uint32_t>((at + first) / 2);
+      scan.bracket = ((mask(brackets) | (mask(equal(v, ']')) & inText)) & kLowBytes) != 0;
+      scan.lineBreak = ((mask(breaks) | (mask(_mm_or_si128(equal(v, '\n'), equal(v, '\r'))) & inText)) & kLowBytes) != 0;
+      scan.unitAbove255 = ((~mask(zeros) | (~mask(zero) & inText)) & kHighBytes) != 0;
+      return scan;
+    }
+    brackets = _mm_or_si128(brackets, equal(v, ']'));
+    breaks = _mm_or_si128(breaks, _mm_or_si128(equal(v, '\n'), equal(v, '\r')));
+    zeros = _mm_and_si128(zeros, zero);
+  }
+  scan.bracket = (mask(brackets) & kLowBytes) != 0;
+  scan.lineBreak = (mask(breaks) & kLowBytes) != 0;
+  scan.unitAbove255 = (~mask(zeros) & kHighBytes) != 0;
+#endif
+  for (; at < bytes; at += 2) {
+    const unsigned char low = p[at];
+    if (low == 0) {
+      scan.length = static_cast<std::uint32_t>(at / 2);
+      return scan;
+    }
+    scan.unitAbove255 |= p[at + 1] != 0;
+    scan.bracket |= low == ']';
+    scan.lineBreak |= low == '\n' || low == '\r';
+  }
+  scan.status = TextScan::Status::Unterminated;
+  return scan;
+}
 
 // The length of a text that scanText found sound, found again without the rest of the scan.
-std::uint32_t textLength(std::string_view textData, std::uint32_t offset);
+inline std::uint32_t textLength(std::string_view textData, std::uint32_t offset) {
+  const auto *p = reinterpret_cast<const unsigned char *>(textData.data()) + offset;
+  const std::size_t bytes = (textData.size() - offset) & ~std::size_t{1};
+  std::size_t at = 0;
+#ifdef __SSE2__
+  using namespace detail;
+  for (; bytes - at >= 16; at += 16) {
+    const unsigned lowZero = mask(equal(load(p + at), 0)) & kLowBytes;
+    if (lowZero) return static_cast<std::uint32_t>((at + static_cast<unsigned>(__builtin_ctz(lowZero))) / 2);
+  }
+#endif
+  while (at < bytes && p[at] != 0) at += 2;
+  return static_cast<std::uint32_t>(at / 2);
+}
 
 // Writes the low byte of each of `count` units at `from` (2 × count bytes) to `to`.
-void gatherLowBytes(char *to, const char *from, std::size_t count);
+inline void gatherLowBytes(char *to, const char *from, std::size_t count) {
+  std::size_t i = 0;
+#ifdef __SSE2__
+  const __m128i lowByte = _mm_set1_epi16(0x00FF);
+  for (; count - i >= 16; i += 16) {
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 2 * i)), lowByte);
+    const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 2 * i + 16)), lowByte);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), _mm_packus_epi16(a, b));
+  }
+#endif
+  for (; i < count; ++i) to[i] = from[2 * i];
+}
 
 // Writes each of `count` characters at `from` as one unit at `to`: the character, then zero.
-void spreadToUnits(char *to, const char *from, std::size_t count);
+inline void spreadToUnits(char *to, const char *from, std::size_t count) {
+  std::size_t i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  for (; count - i >= 16; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 2 * i), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 2 * i + 16), _mm_unpackhi_epi8(v, zero));
+  }
+#endif
+  for (; i < count; ++i) {
+    to[2 * i] = from[i];
+    to[2 * i + 1] = 0;
+  }
+}
 
 } // namespace units
