@@ -104,31 +104,61 @@ inline std::uint32_t textLength(std::string_view textData, std::uint32_t offset)
 }
 
 // Writes the low byte of each of `count` units at `from` (2 × count bytes) to `to`.
+// Most texts are a little over one 16-character step long: the rest is done as one more
+// step that overlaps the one before it, rather than a character at a time.
 inline void gatherLowBytes(char *to, const char *from, std::size_t count) {
-  std::size_t i = 0;
 #ifdef __SSE2__
   const __m128i lowByte = _mm_set1_epi16(0x00FF);
-  for (; count - i >= 16; i += 16) {
-    const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 2 * i)), lowByte);
-    const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 2 * i + 16)), lowByte);
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), _mm_packus_epi16(a, b));
+  const auto units8 = [&](std::size_t i) {
+    return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 2 * i)), lowByte);
+  };
+  const auto step16 = [&](std::size_t i) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), _mm_packus_epi16(units8(i), units8(i + 8)));
+  };
+  const auto step8 = [&](std::size_t i) {
+    const __m128i a = units8(i);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(to + i), _mm_packus_epi16(a, a));
+  };
+  if (count >= 16) {
+    for (std::size_t i = 0; count - i >= 16; i += 16) step16(i);
+    if (count % 16) step16(count - 16);
+    return;
+  }
+  if (count >= 8) {
+    step8(0);
+    step8(count - 8);
+    return;
   }
 #endif
-  for (; i < count; ++i) to[i] = from[2 * i];
+  for (std::size_t i = 0; i < count; ++i) to[i] = from[2 * i];
 }
 
 // Writes each of `count` characters at `from` as one unit at `to`: the character, then zero.
+// The rest after whole steps is done as overlapping steps, as in gatherLowBytes.
 inline void spreadToUnits(char *to, const char *from, std::size_t count) {
-  std::size_t i = 0;
 #ifdef __SSE2__
   const __m128i zero = _mm_setzero_si128();
-  for (; count - i >= 16; i += 16) {
+  const auto step16 = [&](std::size_t i) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 2 * i), _mm_unpacklo_epi8(v, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 2 * i + 16), _mm_unpackhi_epi8(v, zero));
+  };
+  const auto step8 = [&](std::size_t i) {
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(from + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 2 * i), _mm_unpacklo_epi8(v, zero));
+  };
+  if (count >= 16) {
+    for (std::size_t i = 0; count - i >= 16; i += 16) step16(i);
+    if (count % 16) step16(count - 16);
+    return;
+  }
+  if (count >= 8) {
+    step8(0);
+    step8(count - 8);
+    return;
   }
 #endif
-  for (; i < count; ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     to[2 * i] = from[i];
     to[2 * i + 1] = 0;
   }

@@ -169,8 +169,9 @@ int main(int argc, char **argv) {
   // measured the same way, the allocator keeps the memory that an iteration frees for the
   // next one instead of returning it to the system; BM_MemcpyToNewPages shows what the first
   // touch of new memory adds.
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  // (32 MiB is the largest threshold the allocator takes; larger blocks are still mapped anew.)
+  if (mallopt(M_MMAP_THRESHOLD, 32 << 20) != 1 || mallopt(M_TRIM_THRESHOLD, 1 << 30) != 1)
+    std::fputs("the allocator did not take the settings: new pages are measured too\n", stderr);
   table();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
