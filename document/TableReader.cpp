@@ -4,11 +4,22 @@
 #include "Units.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
 
 std::string bytes(std::uint64_t count) { return std::to_string(count) + " bytes"; }
+
+// Asks for the key records and the text data some way ahead of the one being read. Texts
+// mostly follow one another, and a file read for the first time is slow to come in a page
+// at a time otherwise. A prefetch never faults, so running past the end does no harm.
+void prefetchAhead(const char *record, const char *text) {
+  constexpr std::uintptr_t kKeysAhead = 64 * texttable::kKeyEntrySize;
+  constexpr std::uintptr_t kTextAhead = 2048;
+  __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<std::uintptr_t>(record) + kKeysAhead));
+  __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<std::uintptr_t>(text) + kTextAhead));
+}
 
 } // namespace
 
@@ -67,6 +78,7 @@ void TableReader::scanTexts() {
   std::uint64_t savedSize = 0;
   for (std::size_t i = 0; i < count(); ++i) {
     const KeyEntry key = texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize);
+    prefetchAhead(keys + i * texttable::kKeyEntrySize, data.data() + key.offset);
     const units::TextScan scan = units::scanText(data, key.offset);
     const auto where = [&] { return "entry " + std::to_string(i) + ": the text at offset " + std::to_string(key.offset); };
     if (scan.status == units::TextScan::Status::OffsetBeyondEnd)
@@ -101,29 +113,47 @@ std::string TableReader::line(std::size_t i) const {
 
 void TableReader::appendLine(std::string &out, std::size_t i) const {
   if (i >= count()) throw std::out_of_range("TableReader::appendLine: no entry " + std::to_string(i));
-  appendEntryLine(out, entry(i), textData());
+  const KeyEntry key = entry(i);
+  const std::string_view data = textData();
+  prefetchAhead(image().data() + keytable.start + i * texttable::kKeyEntrySize, data.data() + key.offset);
+  // The text was found sound when the table was read; this finds its length again.
+  const std::uint32_t length = units::textLength(data, key.offset);
+  const std::size_t start = out.size();
+  out.resize(start + lineLength(key, length));
+  writeLine(out.data() + start, key, data, length);
 }
 
-void TableReader::appendEntryLine(std::string &out, const KeyEntry &key, std::string_view textData) {
+std::size_t TableReader::lineLength(const KeyEntry &key, std::uint32_t textLength) {
+  return 1 + texttable::nameOf(key).size() + 2 + textLength;
+}
+
+// Fills exactly lineLength(key, length) bytes at `p`.
+void TableReader::writeLine(char *p, const KeyEntry &key, std::string_view textData, std::uint32_t length) {
   const std::string_view name = texttable::nameOf(key);
-  // The text was found sound when the table was read; this finds its length again.
-  const std::uint32_t length = units::textLength(textData, key.offset);
-  const std::size_t start = out.size();
-  out.resize(start + name.size() + 3 + length);
-  char *p = out.data() + start;
-  *p++ = '[';
-  p += name.copy(p, name.size());
-  *p++ = ']';
-  *p++ = ' ';
-  units::gatherLowBytes(p, textData.data() + key.offset, length);
+  p[0] = '[';
+  // When the line has room, the whole name field goes in one fixed-size copy; the bytes
+  // after the name are overwritten next.
+  if (1 + sizeof key.name <= lineLength(key, length))
+    std::memcpy(p + 1, key.name, sizeof key.name);
+  else
+    std::memcpy(p + 1, name.data(), name.size());
+  p += 1 + name.size();
+  p[0] = ']';
+  p[1] = ' ';
+  units::gatherLowBytes(p + 2, textData.data() + key.offset, length);
 }
 
 std::vector<std::string> TableReader::lines() const {
-  std::vector<std::string> all(count());
+  std::vector<std::string> all;
+  all.reserve(count());
   const char *keys = image().data() + keytable.start;
   const std::string_view data = textData();
-  for (std::size_t i = 0; i < all.size(); ++i)
-    appendEntryLine(all[i], texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize), data);
+  for (std::size_t i = 0; i < count(); ++i) {
+    const KeyEntry key = texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize);
+    prefetchAhead(keys + i * texttable::kKeyEntrySize, data.data() + key.offset);
+    const std::uint32_t length = units::textLength(data, key.offset);
+    writeLine(all.emplace_back(lineLength(key, length), '\0').data(), key, data, length);
+  }
   return all;
 }
 

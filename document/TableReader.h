@@ -51,7 +51,8 @@ private:
 
   TableReader(std::string image, std::string_view borrowed, std::string fileName);
   KeyEntry entry(std::size_t i) const;
-  static void appendEntryLine(std::string &out, const KeyEntry &key, std::string_view textData);
+  static std::size_t lineLength(const KeyEntry &key, std::uint32_t textLength);
+  static void writeLine(char *p, const KeyEntry &key, std::string_view textData, std::uint32_t length);
   std::string_view image() const;
   std::string_view textData() const;
 

@@ -138,22 +138,25 @@ void BM_CatProcess(benchmark::State &state) {
   for (auto _ : state) state.SetIterationTime(runProcess({"cat", table().path}));
 }
 
-BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemcpyToNewPages)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildImage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CatProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DumpRawProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Times on a shared machine vary from run to run by a third and more: each figure is the
+// median of several repetitions.
+constexpr int kRepetitions = 7;
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_MemcpyToNewPages)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_LoadLines)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_BuildImage)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_CatProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_DumpRawProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 
-// Keeps each benchmark's time per iteration so that the ratios can be printed at the end:
+// Keeps each benchmark's median time per iteration so that the ratios can be printed at the end:
 // wall-clock time, and the process's CPU time, which holds up better on a busy machine.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run> &runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
+      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
       times[run.run_name.function_name] = run.GetAdjustedRealTime();
       cpuTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
     }
