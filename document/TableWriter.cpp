@@ -30,19 +30,22 @@ void putHeader(char *at, std::string_view tag, std::uint32_t length) {
 
 } // namespace
 
+void checkTableLimits(std::uint64_t entries, std::uint64_t textDataBytes) {
+  if (entries > kLimit / texttable::kKeyEntrySize)
+    throw TableError("The document has " + std::to_string(entries) + " lines; a table's key section can hold at most " +
+                     std::to_string(kLimit / texttable::kKeyEntrySize) + " entries");
+  if (textDataBytes > kLimit)
+    throw TableError("The texts of the document take " + std::to_string(textDataBytes) +
+                     " bytes; a table's text data can hold at most " + std::to_string(kLimit) + " bytes");
+}
+
 // The file is assembled front to back in one buffer of its final size: the key section's
 // length is known from the line count, and each text's offset from the texts before it.
 std::string buildTable(std::span<const std::string> lines) {
-  const std::uint64_t keyLength = std::uint64_t{texttable::kKeyEntrySize} * lines.size();
-  if (keyLength > kLimit)
-    throw TableError("The document has " + std::to_string(lines.size()) +
-                     " lines; a table's key section can hold at most " +
-                     std::to_string(kLimit / texttable::kKeyEntrySize) + " entries");
   std::uint64_t dataLength = 0;
   for (const std::string &line : lines) dataLength += 2 * (std::uint64_t{storedText(splitEntryLine(line).text).size()} + 1);
-  if (dataLength > kLimit)
-    throw TableError("The texts of the document take " + std::to_string(dataLength) +
-                     " bytes; a table's text data can hold at most " + std::to_string(kLimit) + " bytes");
+  checkTableLimits(lines.size(), dataLength);
+  const std::uint64_t keyLength = std::uint64_t{texttable::kKeyEntrySize} * lines.size();
 
   const std::size_t keyStart = texttable::kHeaderSize;
   const std::size_t dataStart = keyStart + keyLength + texttable::kHeaderSize;

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -10,6 +11,10 @@
 // gaps. The lines must have passed checkLines. Throws TableError when the document exceeds
 // the format's 32-bit lengths and offsets.
 std::string buildTable(std::span<const std::string> lines);
+
+// Throws TableError when a table of `entries` entries and `textDataBytes` bytes of text
+// data exceeds the format's 32-bit section lengths and offsets.
+void checkTableLimits(std::uint64_t entries, std::uint64_t textDataBytes);
 
 // `name` with the extension ".jmq": a dot in the last part of the path (after the last "/")
 // starts the extension that ".jmq" replaces; a last part without a dot gets ".jmq" appended.

@@ -58,6 +58,19 @@ TEST(TableWriter, OffsetsStayTrueWhenATextHoldsAZeroCharacter) {
   EXPECT_EQ(TableReader(image, "t").lines(), (std::vector<std::string>{"[A] ab", "[B] e"}));
 }
 
+TEST(TableWriter, RefusesDocumentsBeyondTheFormatsThirtyTwoBitLimits) {
+  const std::uint64_t maxEntries = 0xFFFFFFFFu / 12, maxData = 0xFFFFFFFFu;
+  EXPECT_NO_THROW(checkTableLimits(maxEntries, maxData));
+  EXPECT_THROW(checkTableLimits(maxEntries + 1, 0), TableError);
+  EXPECT_THROW(checkTableLimits(0, maxData + 1), TableError);
+  try {
+    checkTableLimits(0, maxData + 1);
+  } catch (const TableError &e) {
+    EXPECT_STREQ(e.what(), "The texts of the document take 4294967296 bytes; a table's text data can hold at most "
+                           "4294967295 bytes");
+  }
+}
+
 TEST(TableWriter, ForcesTheJmqExtensionOnTheLastPartOfThePath) {
   const std::pair<const char *, const char *> cases[] = {
       {"notes.txt", "notes.jmq"},
