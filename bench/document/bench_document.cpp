@@ -2,6 +2,7 @@
 // step measured against one memcpy of the file's bytes in the same run. Also times
 // `jmq dump --raw` of that table against `cat` of the same file, both as processes.
 #include "LineCheck.h"
+#include "MemoryAdvice.h"
 #include "TableReader.h"
 #include "TableWriter.h"
 
@@ -82,14 +83,17 @@ void BM_MemcpyToNewPages(benchmark::State &state) {
   }
 }
 
-// The image is handed over as readTableFile hands it over: moved in, not copied. Freeing the
-// previous iteration's lines is not part of loading.
+// The image is handed over as readTableFile hands it over: in a buffer advised to use huge
+// pages, moved in, not copied. Freeing the previous iteration's lines is not part of loading.
 void BM_LoadLines(benchmark::State &state) {
   std::vector<std::string> lines;
   for (auto _ : state) {
     state.PauseTiming();
     lines = {};
-    std::string image = table().image;
+    std::string image;
+    image.reserve(table().image.size());
+    adviseHugePages(image.data(), image.capacity());
+    image = table().image;
     state.ResumeTiming();
     const TableReader reader(std::move(image), "bench.jmq");
     lines = reader.lines();
