@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -46,17 +47,22 @@ ExitCode runDump(const Invocation &inv) {
                      ": its name or text holds a line break, so it cannot be written as one line");
   warnAboutChanges(reader);
   OutputBuffer out(STDOUT_FILENO, "standard output");
-  std::string line;
-  for (std::size_t i = 0; i < reader.count(); ++i) {
-    if (inv.encoding == Encoding::Raw) {
-      reader.appendLine(out.text(), i);
-    } else {
+  if (inv.encoding == Encoding::Raw) {
+    // Bytes as stored: many lines at a time straight into the buffer.
+    constexpr std::size_t kBatch = 4096;
+    for (std::size_t i = 0; i < reader.count(); i += kBatch) {
+      reader.appendLines(out.text(), i, std::min(reader.count(), i + kBatch));
+      out.flushIfFull();
+    }
+  } else {
+    std::string line;
+    for (std::size_t i = 0; i < reader.count(); ++i) {
       line.clear();
       reader.appendLine(line, i);
       codepage::appendUtf8(out.text(), line);
+      out.text().push_back('\n');
+      out.flushIfFull();
     }
-    out.text().push_back('\n');
-    out.flushIfFull();
   }
   out.flush();
   return ExitCode::Success;

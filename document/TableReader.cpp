@@ -123,6 +123,21 @@ void TableReader::appendLine(std::string &out, std::size_t i) const {
   writeLine(out.data() + start, key, data, length);
 }
 
+void TableReader::appendLines(std::string &out, std::size_t first, std::size_t last) const {
+  if (first > last || last > count()) throw std::out_of_range("TableReader::appendLines: no such entries");
+  const char *keys = image().data() + keytable.start;
+  const std::string_view data = textData();
+  for (std::size_t i = first; i < last; ++i) {
+    const KeyEntry key = texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize);
+    prefetchAhead(keys + i * texttable::kKeyEntrySize, data.data() + key.offset);
+    const std::uint32_t length = units::textLength(data, key.offset);
+    const std::size_t start = out.size(), size = lineLength(key, length);
+    out.resize(start + size + 1);
+    writeLine(out.data() + start, key, data, length);
+    out[start + size] = '\n';
+  }
+}
+
 std::size_t TableReader::lineLength(const KeyEntry &key, std::uint32_t textLength) {
   return 1 + texttable::nameOf(key).size() + 2 + textLength;
 }

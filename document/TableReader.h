@@ -34,6 +34,8 @@ public:
   std::string line(std::size_t i) const;
   // Appends entry i's line to `out`: the fast road for writing many lines into one buffer.
   void appendLine(std::string &out, std::size_t i) const;
+  // Appends the lines of entries first to last - 1, each followed by "\n".
+  void appendLines(std::string &out, std::size_t first, std::size_t last) const;
   std::vector<std::string> lines() const;
 
   // Entries that would change if the document were saved again, in entry order.

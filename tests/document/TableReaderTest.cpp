@@ -68,6 +68,12 @@ TEST(TableReader, LinesOneAtATimeMatchAllAtOnce) {
   std::string out = ">";
   reader.appendLine(out, 0);
   EXPECT_EQ(out, ">[A] ab");
+  reader.appendLines(out, 0, 2);
+  EXPECT_EQ(out, ">[A] ab[A] ab\n[B] \xE9\n");
+  reader.appendLines(out, 1, 1);
+  EXPECT_EQ(out, ">[A] ab[A] ab\n[B] \xE9\n");
+  EXPECT_THROW(reader.appendLine(out, 2), std::out_of_range);
+  EXPECT_THROW(reader.appendLines(out, 1, 3), std::out_of_range);
 }
 
 // Each damaged file next to the smallest change that makes it sound, so that the refusal is
