@@ -1,6 +1,7 @@
-// Fuzzes the table reader. Any input must either be refused with a TableError or read; a file
-// that is read, whose lines pass the check and that reports no entry as changing, must come
-// back as the same lines after a save and a second read.
+// Fuzzes the table reader. Any input must either be refused with a TableError or read, with
+// the same lines one at a time, all at once and in a batch. A file that is read, whose lines
+// pass the check and that reports no entry as changing, must come back as the same lines
+// after a save and a second read.
 #include "LineCheck.h"
 #include "TableReader.h"
 #include "TableWriter.h"
@@ -17,8 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   try {
     const TableReader reader(std::move(image), "fuzz.jmq");
     lines = reader.lines();
-    for (std::size_t i = 0; i < reader.count(); ++i)
+    std::string joined, batch;
+    for (std::size_t i = 0; i < reader.count(); ++i) {
       if (reader.line(i) != lines[i]) std::abort();
+      joined += lines[i] + '\n';
+    }
+    reader.appendLines(batch, 0, reader.count());
+    if (batch != joined) std::abort();
     unchanged = reader.changes().empty();
   } catch (const TableError &) {
     return 0;
