@@ -1,5 +1,6 @@
 #include "KeyTranslator.h"
 
+#include "VirtualKey.h"
 #include "codepage.h"
 
 #include <QKeyEvent>
@@ -7,27 +8,6 @@
 
 namespace keytranslate {
 namespace {
-
-std::optional<std::uint16_t> namedKey(int key) {
-  switch (key) {
-  case Qt::Key_Backspace: return VK_BACK;
-  case Qt::Key_Tab:
-  case Qt::Key_Backtab: return VK_TAB;
-  case Qt::Key_Return:
-  case Qt::Key_Enter: return VK_RETURN;
-  case Qt::Key_PageUp: return VK_PRIOR;
-  case Qt::Key_PageDown: return VK_NEXT;
-  case Qt::Key_End: return VK_END;
-  case Qt::Key_Home: return VK_HOME;
-  case Qt::Key_Left: return VK_LEFT;
-  case Qt::Key_Up: return VK_UP;
-  case Qt::Key_Right: return VK_RIGHT;
-  case Qt::Key_Down: return VK_DOWN;
-  case Qt::Key_Insert: return VK_INSERT;
-  case Qt::Key_Delete: return VK_DELETE;
-  default: return std::nullopt;
-  }
-}
 
 // With Shift held, X11 reports the digit row by its shifted symbol (Shift+Ctrl+1 arrives as
 // "!"), while the key table names the digit key. The symbols are those of the US layout, the
@@ -57,9 +37,7 @@ std::optional<KeyCode> keyCodeOf(const QKeyEvent &event) {
   // Backtab is how Qt names Shift+Tab; some platforms leave the Shift flag off.
   if (key == Qt::Key_Backtab) shift |= ssShift;
 
-  if (auto vk = namedKey(key)) return KeyCode{*vk, shift};
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) return KeyCode{vkChar(static_cast<char>(key)), shift};
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) return KeyCode{vkChar(static_cast<char>(key)), shift};
+  if (const std::uint16_t code = vk::fromQtKey(key)) return KeyCode{code, shift};
   if (shift & ssShift) {
     if (auto digit = shiftedDigit(key)) return KeyCode{*digit, shift};
   }

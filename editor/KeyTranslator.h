@@ -18,8 +18,8 @@ struct KeyCode {
   ShiftState shift = ssNone;
 };
 
-// The virtual-key code and shift state of a key press, or nothing for keys that the key table
-// cannot hold (function keys, modifiers alone, punctuation, ...).
+// The virtual-key code and shift state of a key press, or nothing for keys that have no code
+// (punctuation, keys Qt does not name, ...).
 std::optional<KeyCode> keyCodeOf(const QKeyEvent &event);
 
 // Whether a key press with these modifiers may type its text. Ctrl and Alt combinations are

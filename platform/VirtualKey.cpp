@@ -12,7 +12,8 @@ std::uint16_t fromQtKey(int qtKey) {
     return static_cast<std::uint16_t>(0x70 + (qtKey - Qt::Key_F1));
   switch (qtKey) {
   case Qt::Key_Backspace: return 0x08;
-  case Qt::Key_Tab: return 0x09;
+  case Qt::Key_Tab:
+  case Qt::Key_Backtab: return 0x09;
   case Qt::Key_Return:
   case Qt::Key_Enter: return Return;
   case Qt::Key_Shift: return 0x10;

@@ -1,5 +1,6 @@
 #pragma once
-// The 16-bit virtual-key codes that the button's key events carry, mapped from Qt's keys.
+// The 16-bit virtual-key codes that the controls' key handling speaks (the editor's key table,
+// the push button's key events), mapped from Qt's keys.
 
 #include <cstdint>
 
