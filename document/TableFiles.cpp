@@ -36,20 +36,38 @@ bool isExistingFile(const QString &path) {
   return info.exists() && !info.isDir();
 }
 
-void writeFileAtomically(const QString &path, const std::string &image) {
-  const auto failure = [&path] { return TableError("Cannot create file " + path.toStdString()); };
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) throw failure();
+namespace {
+
+// Writes every byte to an open device; false when it takes fewer.
+bool writeAll(QIODevice &device, const std::string &image) {
   const char *data = image.data();
   qint64 left = static_cast<qint64>(image.size());
   while (left > 0) {
-    const qint64 written = file.write(data, left);
-    if (written <= 0) {
-      file.cancelWriting();
-      throw failure();
-    }
+    const qint64 written = device.write(data, left);
+    if (written <= 0) return false;
     data += written;
     left -= written;
+  }
+  return true;
+}
+
+} // namespace
+
+void writeFileAtomically(const QString &path, const std::string &image) {
+  const auto failure = [&path] { return TableError("Cannot create file " + path.toStdString()); };
+  // A device or a pipe (/dev/stdout, a named pipe) cannot be replaced by renaming a finished
+  // file over it: it is written directly. Only regular files are replaced atomically.
+  const QFileInfo info(path);
+  if (info.exists() && !info.isFile() && !info.isDir()) {
+    QFile device(path);
+    if (!device.open(QIODevice::WriteOnly) || !writeAll(device, image) || !device.flush()) throw failure();
+    return;
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) throw failure();
+  if (!writeAll(file, image)) {
+    file.cancelWriting();
+    throw failure();
   }
   // commit() renames the finished file over the old one, so a failure leaves the old file whole.
   if (!file.commit()) throw failure();

@@ -140,6 +140,10 @@ TEST_F(Cli, BuildWritesExactlyTheNamedFileFromUtf8OrRawLines) {
   EXPECT_EQ(get("raw"), kTable);
   EXPECT_EQ(jmq({"build", "-o", path("empty"), "-"}, "").code, 0);
   EXPECT_EQ(get("empty"), std::string("TKEY\0\0\0\0TDAT\0\0\0\0", 16));
+  // A device is written where it stands, not replaced: the table goes down the pipe.
+  const Result piped = jmq({"build", "-o", "/dev/stdout", "-"}, "[A] ab\n[B] \u00E9\n");
+  EXPECT_EQ(piped.code, 0) << piped.err;
+  EXPECT_EQ(piped.out, kTable);
 }
 
 TEST_F(Cli, BuildThatFailsWritesNothing) {
