@@ -76,7 +76,8 @@ void TableReader::scanTexts() {
   const std::string_view data = textData();
   const char *keys = image().data() + keytable.start;
   std::uint64_t savedSize = 0;
-  for (std::size_t i = 0; i < count(); ++i) {
+  const std::size_t entries = count();
+  for (std::size_t i = 0; i < entries; ++i) {
     const KeyEntry key = texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize);
     prefetchAhead(keys + i * texttable::kKeyEntrySize, data.data() + key.offset);
     const units::TextScan scan = units::scanText(data, key.offset);
@@ -138,10 +139,6 @@ void TableReader::appendLines(std::string &out, std::size_t first, std::size_t l
   }
 }
 
-std::size_t TableReader::lineLength(const KeyEntry &key, std::uint32_t textLength) {
-  return 1 + texttable::nameOf(key).size() + 2 + textLength;
-}
-
 // Fills exactly lineLength(key, length) bytes at `p`.
 void TableReader::writeLine(char *p, const KeyEntry &key, std::string_view textData, std::uint32_t length) {
   const std::string_view name = texttable::nameOf(key);
@@ -160,10 +157,11 @@ void TableReader::writeLine(char *p, const KeyEntry &key, std::string_view textD
 
 std::vector<std::string> TableReader::lines() const {
   std::vector<std::string> all;
-  all.reserve(count());
+  const std::size_t entries = count();
+  all.reserve(entries);
   const char *keys = image().data() + keytable.start;
   const std::string_view data = textData();
-  for (std::size_t i = 0; i < count(); ++i) {
+  for (std::size_t i = 0; i < entries; ++i) {
     const KeyEntry key = texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize);
     prefetchAhead(keys + i * texttable::kKeyEntrySize, data.data() + key.offset);
     const std::uint32_t length = units::textLength(data, key.offset);

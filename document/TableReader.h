@@ -53,7 +53,9 @@ private:
 
   TableReader(std::string image, std::string_view borrowed, std::string fileName);
   KeyEntry entry(std::size_t i) const;
-  static std::size_t lineLength(const KeyEntry &key, std::uint32_t textLength);
+  static std::size_t lineLength(const KeyEntry &key, std::uint32_t textLength) {
+    return 1 + texttable::nameOf(key).size() + 2 + textLength;
+  }
   static void writeLine(char *p, const KeyEntry &key, std::string_view textData, std::uint32_t length);
   std::string_view image() const;
   std::string_view textData() const;
