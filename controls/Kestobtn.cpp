@@ -206,6 +206,9 @@ void TKestobtn::mouseReleaseEvent(QMouseEvent *event) {
     if (!self) return;
   }
   if (OnMouseUp) OnMouseUp(this, *button, shift, at.x(), at.y());
+  if (!self) return;
+  // After the button's own handling, the base control opens its context menu.
+  if (*button == TMouseButton::mbRight && m_popupmenu) openPopup(m_popupmenu, cursorScreenPos());
 }
 
 void TKestobtn::keyPressEvent(QKeyEvent *event) {

@@ -77,6 +77,10 @@ public:
   QMenu *ClickPopup() const { return m_clickPopup; }
   // Held, not owned; a destroyed menu leaves the button without a popup.
   void setClickPopup(QMenu *menu) { m_clickPopup = menu; }
+  // The context menu of the base control: opened at the pointer after a right-button release,
+  // whatever the button's own Enabled says. Held, not owned, like ClickPopup.
+  QMenu *Popupmenu() const { return m_popupmenu; }
+  void setPopupmenu(QMenu *menu) { m_popupmenu = menu; }
   // Hides QWidget::setEnabled on purpose: the widget stays enabled, only the button's look
   // and behaviour change.
   bool Enabled() const { return m_enabled; }
@@ -158,6 +162,7 @@ private:
   bool m_roundededges = false;
   bool m_enabled = true;
   QPointer<QMenu> m_clickPopup;
+  QPointer<QMenu> m_popupmenu;
   bool m_flat = false;
   int m_spacer = 0;
   int m_inflateFocusRect = 0;

@@ -25,9 +25,9 @@ public:
 
 protected:
   QPoint cursorScreenPos() const override { return mapToGlobal(pointer); }
-  void openPopup(QMenu *, QPoint screenPos) override {
+  void openPopup(QMenu *menu, QPoint screenPos) override {
     popupAt = screenPos;
-    m_log.push_back("popup");
+    m_log.push_back(menu == Popupmenu() ? "context menu" : "popup");
   }
 
 private:
@@ -180,6 +180,25 @@ TEST_F(KestobtnInputTest, RightClickFocusesAndOpensThePopupWithoutClicking) {
   EXPECT_EQ(log, (Log{"enter", "mdown R", "popup", "mup R"}));
   EXPECT_FALSE(button.Down());
   EXPECT_TRUE(button.hasFocus());
+}
+
+TEST_F(KestobtnInputTest, ContextMenuOpensAtThePointerAfterARightReleaseOnly) {
+  QMenu context;
+  button.setPopupmenu(&context);
+  press();
+  release();
+  EXPECT_EQ(log, (Log{"enter", "mdown L", "click", "popup", "mup L"}));
+  log.clear();
+  button.pointer = {5, 7};
+  press(Qt::RightButton);
+  release(Qt::RightButton);
+  EXPECT_EQ(log, (Log{"mdown R", "popup", "mup R", "context menu"}));
+  EXPECT_EQ(button.popupAt, button.mapToGlobal(QPoint(5, 7)));
+  log.clear();
+  button.setEnabled(false);
+  press(Qt::RightButton);
+  release(Qt::RightButton);
+  EXPECT_EQ(log, (Log{"mdown R", "mup R", "context menu"}));
 }
 
 TEST_F(KestobtnInputTest, DisabledButtonOnlyReportsMouseKeyUpAndCharacters) {
