@@ -146,10 +146,14 @@ bool TForm1::checklines() {
   model().setReadOnly(true);
   errlist->clear();
   const std::vector<std::string> messages = checkLines(model().lines());
-  for (const std::string &message : messages) {
-    auto *item = new QListWidgetItem(QString::fromStdString(message), errlist);
-    item->setSizeHint(QSize(0, kMessageHeight));
-  }
+  // All messages go into the list in one insertion: one at a time, a million failing lines
+  // would keep the window busy for minutes. The list has uniform item sizes, so the first
+  // item's height is every item's height.
+  QStringList items;
+  items.reserve(static_cast<qsizetype>(messages.size()));
+  for (const std::string &message : messages) items.append(QString::fromStdString(message));
+  errlist->addItems(items);
+  if (errlist->count() > 0) errlist->item(0)->setSizeHint(QSize(0, kMessageHeight));
   if (!messages.empty()) erroroutput->show();
   model().setReadOnly(false);
   return messages.empty();

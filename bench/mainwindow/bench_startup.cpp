@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -114,6 +115,23 @@ void BM_SaveMillionEntries(benchmark::State &state) {
   state.counters["entries"] = static_cast<double>(form.model().lineCount());
 }
 BENCHMARK(BM_SaveMillionEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The check of a million lines that all fail (each name one character too long): a message
+// per line reaches the results list, which must stay quick to fill and to show.
+void BM_CheckMillionFailingLines(benchmark::State &state) {
+  std::vector<std::string> lines(kEntries, "[NINECHARS] text");
+  TForm1 form;
+  form.show();
+  for (auto _ : state) {
+    state.PauseTiming();
+    form.model().setLines(lines);
+    state.ResumeTiming();
+    form.checklines();
+    QApplication::processEvents();
+  }
+  state.counters["messages"] = form.errlist->count();
+}
+BENCHMARK(BM_CheckMillionFailingLines)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

@@ -133,6 +133,8 @@ TEST_F(EditingCommands, CheckFillsThePanelAndCloseHidesIt) {
                             "no text, line number: 1",
                             "last key name length exceeds 6 chars, line number: 2",
                         }));
+  // Every message row is 13 pixels high.
+  for (int row : {0, 3}) EXPECT_EQ(form->errlist->visualItemRect(form->errlist->item(row)).height(), 13);
   EXPECT_FALSE(model().readOnly());
 
   // A passing check leaves the panel shown and empty; the close button hides it.
