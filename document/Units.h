@@ -33,6 +33,24 @@ inline constexpr unsigned kHighBytes = 0xAAAA;
 inline unsigned mask(__m128i bytesThatHold) { return static_cast<unsigned>(_mm_movemask_epi8(bytesThatHold)); }
 inline __m128i equal(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
 inline __m128i load(const unsigned char *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
+
+// Covers items 0 to count - 1 with steps of 16, the rest as one more step of 16 that overlaps
+// the one before it; 8 to 15 items take two overlapping steps of 8. False when count is below 8,
+// which is left to a loop of one item at a time.
+template <class Step16, class Step8>
+inline bool overlappingSteps(std::size_t count, Step16 step16, Step8 step8) {
+  if (count >= 16) {
+    for (std::size_t i = 0; count - i >= 16; i += 16) step16(i);
+    if (count % 16) step16(count - 16);
+    return true;
+  }
+  if (count >= 8) {
+    step8(0);
+    step8(count - 8);
+    return true;
+  }
+  return false;
+}
 #endif
 } // namespace detail
 
@@ -119,16 +137,7 @@ inline void gatherLowBytes(char *to, const char *from, std::size_t count) {
     const __m128i a = units8(i);
     _mm_storel_epi64(reinterpret_cast<__m128i *>(to + i), _mm_packus_epi16(a, a));
   };
-  if (count >= 16) {
-    for (std::size_t i = 0; count - i >= 16; i += 16) step16(i);
-    if (count % 16) step16(count - 16);
-    return;
-  }
-  if (count >= 8) {
-    step8(0);
-    step8(count - 8);
-    return;
-  }
+  if (detail::overlappingSteps(count, step16, step8)) return;
 #endif
   for (std::size_t i = 0; i < count; ++i) to[i] = from[2 * i];
 }
@@ -147,16 +156,7 @@ inline void spreadToUnits(char *to, const char *from, std::size_t count) {
     const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(from + i));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 2 * i), _mm_unpacklo_epi8(v, zero));
   };
-  if (count >= 16) {
-    for (std::size_t i = 0; count - i >= 16; i += 16) step16(i);
-    if (count % 16) step16(count - 16);
-    return;
-  }
-  if (count >= 8) {
-    step8(0);
-    step8(count - 8);
-    return;
-  }
+  if (detail::overlappingSteps(count, step16, step8)) return;
 #endif
   for (std::size_t i = 0; i < count; ++i) {
     to[2 * i] = from[i];
