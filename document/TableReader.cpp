@@ -4,6 +4,7 @@
 #include "Units.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -19,6 +20,24 @@ void prefetchAhead(const char *record, const char *text) {
   constexpr std::uintptr_t kTextAhead = 2048;
   __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<std::uintptr_t>(record) + kKeysAhead));
   __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<std::uintptr_t>(text) + kTextAhead));
+}
+
+// Whether the name holds a carriage return or line feed: all 8 bytes of the field at once,
+// the bytes after the name masked off.
+bool nameHoldsLineBreak(const KeyEntry &key, std::size_t nameSize) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t v;
+    std::memcpy(&v, key.name, sizeof v);
+    // Marks the lowest byte equal to c (and maybe bytes above it, which does not matter).
+    const auto bytesEqual = [v](std::uint64_t c) {
+      const std::uint64_t x = v ^ (c * 0x0101010101010101u);
+      return (x - 0x0101010101010101u) & ~x & 0x8080808080808080u;
+    };
+    std::uint64_t hits = bytesEqual('\n') | bytesEqual('\r');
+    if (nameSize < sizeof v) hits &= (std::uint64_t{1} << (8 * nameSize)) - 1;
+    return hits != 0;
+  }
+  return std::any_of(key.name, key.name + nameSize, [](char c) { return c == '\n' || c == '\r'; });
 }
 
 } // namespace
@@ -77,6 +96,7 @@ void TableReader::scanTexts() {
   const char *keys = image().data() + keytable.start;
   std::uint64_t savedSize = 0;
   const std::size_t entries = count();
+  m_textLengths.resize(entries);
   for (std::size_t i = 0; i < entries; ++i) {
     const KeyEntry key = texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize);
     prefetchAhead(keys + i * texttable::kKeyEntrySize, data.data() + key.offset);
@@ -86,15 +106,14 @@ void TableReader::scanTexts() {
       fail(where() + " lies at or beyond the end of the text data (" + bytes(data.size()) + ")");
     if (scan.status == units::TextScan::Status::Unterminated)
       fail(where() + " has no terminating zero unit before the end of the text data");
+    m_textLengths[i] = scan.length;
     savedSize += 2 * (std::uint64_t{scan.length} + 1);
     if (savedSize > std::numeric_limits<std::uint32_t>::max())
       fail("entry " + std::to_string(i) +
            ": the texts of the entries up to here add up to more than a table's text data can hold (4 GiB)");
     if (scan.bracket) m_changes.push_back({i, EntryChange::Kind::BracketInText});
     if (scan.unitAbove255) m_changes.push_back({i, EntryChange::Kind::UnitAbove255});
-    const std::string_view name = texttable::nameOf(key);
-    const bool nameBreak = std::any_of(name.begin(), name.end(), [](char c) { return c == '\n' || c == '\r'; });
-    if (scan.lineBreak || nameBreak) m_lineBreaks.push_back(i);
+    if (scan.lineBreak || nameHoldsLineBreak(key, texttable::nameOf(key).size())) m_lineBreaks.push_back(i);
   }
 }
 
@@ -116,9 +135,7 @@ void TableReader::appendLine(std::string &out, std::size_t i) const {
   if (i >= count()) throw std::out_of_range("TableReader::appendLine: no entry " + std::to_string(i));
   const KeyEntry key = entry(i);
   const std::string_view data = textData();
-  prefetchAhead(image().data() + keytable.start + i * texttable::kKeyEntrySize, data.data() + key.offset);
-  // The text was found sound when the table was read; this finds its length again.
-  const std::uint32_t length = units::textLength(data, key.offset);
+  const std::uint32_t length = m_textLengths[i];
   const std::size_t start = out.size();
   out.resize(start + lineLength(key, length));
   writeLine(out.data() + start, key, data, length);
@@ -131,7 +148,7 @@ void TableReader::appendLines(std::string &out, std::size_t first, std::size_t l
   for (std::size_t i = first; i < last; ++i) {
     const KeyEntry key = texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize);
     prefetchAhead(keys + i * texttable::kKeyEntrySize, data.data() + key.offset);
-    const std::uint32_t length = units::textLength(data, key.offset);
+    const std::uint32_t length = m_textLengths[i];
     const std::size_t start = out.size(), size = lineLength(key, length);
     out.resize(start + size + 1);
     writeLine(out.data() + start, key, data, length);
@@ -164,7 +181,7 @@ std::vector<std::string> TableReader::lines() const {
   for (std::size_t i = 0; i < entries; ++i) {
     const KeyEntry key = texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize);
     prefetchAhead(keys + i * texttable::kKeyEntrySize, data.data() + key.offset);
-    const std::uint32_t length = units::textLength(data, key.offset);
+    const std::uint32_t length = m_textLengths[i];
     writeLine(all.emplace_back(lineLength(key, length), '\0').data(), key, data, length);
   }
   return all;

@@ -71,6 +71,7 @@ private:
   std::string m_fileName;
   Span keytable; // the whole records of the key section
   Span m_textData;
+  std::vector<std::uint32_t> m_textLengths; // characters of each entry's text, found by the scan
   std::vector<EntryChange> m_changes;
   std::vector<std::size_t> m_lineBreaks;
 };

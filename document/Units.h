@@ -34,6 +34,32 @@ inline unsigned mask(__m128i bytesThatHold) { return static_cast<unsigned>(_mm_m
 inline __m128i equal(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
 inline __m128i load(const unsigned char *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
 
+// Most texts end within 32 units. The 64 bytes at `p` (all inside the text data) are looked
+// at as one: no branch per block, so the varying place where a text ends costs no
+// mispredicted loop exit. False, with `scan` untouched, when no unit among them ends the text.
+inline bool scanShortText(const unsigned char *p, TextScan &scan) {
+  constexpr std::uint64_t kLow = 0x5555555555555555u, kHigh = ~kLow;
+  std::uint64_t zero = 0, special = 0;
+  for (int block = 0; block < 4; ++block) {
+    const __m128i v = load(p + 16 * block);
+    const __m128i marks = _mm_or_si128(equal(v, ']'), _mm_or_si128(equal(v, '\n'), equal(v, '\r')));
+    zero |= std::uint64_t{mask(equal(v, 0))} << (16 * block);
+    special |= std::uint64_t{mask(marks)} << (16 * block);
+  }
+  const std::uint64_t lowZero = zero & kLow;
+  if (!lowZero) return false;
+  const auto first = static_cast<unsigned>(__builtin_ctzll(lowZero));
+  const std::uint64_t inText = (std::uint64_t{1} << first) - 1;
+  scan.length = first / 2;
+  scan.unitAbove255 = (~zero & inText & kHigh) != 0;
+  // A "]", CR or LF is rare: which of them it is, is looked up byte by byte.
+  for (std::uint64_t found = special & inText & kLow; found; found &= found - 1) {
+    const unsigned char c = p[__builtin_ctzll(found)];
+    (c == ']' ? scan.bracket : scan.lineBreak) = true;
+  }
+  return true;
+}
+
 // Covers items 0 to count - 1 with steps of 16, the rest as one more step of 16 that overlaps
 // the one before it; 8 to 15 items take two overlapping steps of 8. False when count is below 8,
 // which is left to a loop of one item at a time.
@@ -67,6 +93,7 @@ inline TextScan scanText(std::string_view textData, std::uint32_t offset) {
   std::size_t at = 0;
 #ifdef __SSE2__
   using namespace detail;
+  if (bytes >= 64 && scanShortText(p, scan)) return scan;
   // Whole blocks of the text gather what they hold; the block with the terminating unit is
   // looked at only up to that unit.
   __m128i brackets = _mm_setzero_si128(), breaks = _mm_setzero_si128(), zeros = _mm_set1_epi8(-1);
@@ -103,22 +130,6 @@ inline TextScan scanText(std::string_view textData, std::uint32_t offset) {
   }
   scan.status = TextScan::Status::Unterminated;
   return scan;
-}
-
-// The length of a text that scanText found sound, found again without the rest of the scan.
-inline std::uint32_t textLength(std::string_view textData, std::uint32_t offset) {
-  const auto *p = reinterpret_cast<const unsigned char *>(textData.data()) + offset;
-  const std::size_t bytes = (textData.size() - offset) & ~std::size_t{1};
-  std::size_t at = 0;
-#ifdef __SSE2__
-  using namespace detail;
-  for (; bytes - at >= 16; at += 16) {
-    const unsigned lowZero = mask(equal(load(p + at), 0)) & kLowBytes;
-    if (lowZero) return static_cast<std::uint32_t>((at + static_cast<unsigned>(__builtin_ctz(lowZero))) / 2);
-  }
-#endif
-  while (at < bytes && p[at] != 0) at += 2;
-  return static_cast<std::uint32_t>(at / 2);
 }
 
 // Writes the low byte of each of `count` units at `from` (2 × count bytes) to `to`.

@@ -141,10 +141,13 @@ TEST(TableReader, ReportsEntriesThatWouldChangeOnSaving) {
 }
 
 TEST(TableReader, ListsEntriesWhoseNameOrTextHoldsALineBreak) {
-  TableReader reader(file(key(0, "A") + key(0, "B\nC") + key(6, "D") + key(14, "E"),
+  // A line feed after the zero that ends a name is not part of the name; a carriage return
+  // in the last of the 8 name bytes is.
+  TableReader reader(file(key(0, "A") + key(0, "B\nC") + key(6, "D") + key(14, "E") +
+                              key(0, std::string_view("F\0\n", 3)) + key(0, "GGGGGGG\r"),
                           text("ab") + text("x\ry") + text("p\nq")),
                      "t.jmq");
-  EXPECT_EQ(reader.entriesWithLineBreaks(), (std::vector<std::size_t>{1, 2, 3}));
+  EXPECT_EQ(reader.entriesWithLineBreaks(), (std::vector<std::size_t>{1, 2, 3, 5}));
 }
 
 TEST(TableReader, RefusesEntriesWhoseTextsTogetherExceedWhatATableCanHold) {

@@ -51,7 +51,6 @@ TEST(Units, ScanMatchesReadingOneUnitAtATime) {
     ASSERT_EQ(got.status, want.status) << round;
     if (want.status != units::TextScan::Status::Ok) continue;
     ASSERT_EQ(got.length, want.length) << round;
-    ASSERT_EQ(units::textLength(data, offset), want.length) << round;
     ASSERT_EQ(got.bracket, want.bracket) << round;
     ASSERT_EQ(got.unitAbove255, want.unitAbove255) << round;
     ASSERT_EQ(got.lineBreak, want.lineBreak) << round;
