@@ -1,6 +1,7 @@
 #include "TableReader.h"
 
 #include "ByteCursor.h"
+#include "MemoryAdvice.h"
 #include "Units.h"
 
 #include <algorithm>
@@ -176,6 +177,7 @@ std::vector<std::string> TableReader::lines() const {
   std::vector<std::string> all;
   const std::size_t entries = count();
   all.reserve(entries);
+  adviseHugePages(reinterpret_cast<char *>(all.data()), all.capacity() * sizeof(std::string));
   const char *keys = image().data() + keytable.start;
   const std::string_view data = textData();
   for (std::size_t i = 0; i < entries; ++i) {

@@ -4,6 +4,7 @@
 #include "Unit1.h"
 
 #include "LineCheck.h"
+#include "MemoryAdvice.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
 #include "TSynEdit.h"
@@ -114,6 +115,7 @@ void TForm1::fillEditor(const TableReader &reader) {
   const std::size_t count = reader.count();
   std::vector<std::string> lines;
   lines.reserve(count);
+  adviseHugePages(reinterpret_cast<char *>(lines.data()), lines.capacity() * sizeof(std::string));
   QElapsedTimer sinceStart;
   sinceStart.start();
   qint64 lastEvents = 0;

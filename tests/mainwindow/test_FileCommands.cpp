@@ -233,7 +233,7 @@ TEST_F(FileCommands, FilesDroppedOnTheEditorOpenTheFirstExistingOne) {
 
 TEST_F(FileCommands, LoadKeepsTheWindowLiveButRefusesFileCommands) {
   std::vector<std::string> big;
-  for (int i = 0; i < 200000; ++i) big.push_back("[K" + std::to_string(i % 1000) + "] text");
+  for (int i = 0; i < 600000; ++i) big.push_back("[K" + std::to_string(i % 1000) + "] text");
   const QString file = writeTable("big.jmq", big);
   const QString other = writeTable("other.jmq", {"[O] o"});
   openAnswer = other;
