@@ -101,6 +101,26 @@ void BM_LoadLines(benchmark::State &state) {
   }
 }
 
+// What a line list costs before any byte of the table is read: one string of each line's
+// length, allocated the same way. Shows how much of the load is the allocator, and how fast
+// this machine allocates in this run (on a shared virtual machine that can differ from one
+// process to the next by more than half).
+void BM_AllocateLines(benchmark::State &state) {
+  std::vector<std::string> lines;
+  for (auto _ : state) {
+    state.PauseTiming();
+    lines = {};
+    // The allocator gathers up the freed strings at the next large allocation: here, as with
+    // the file buffer in BM_LoadLines, that is outside the timing.
+    std::vector<std::string> all;
+    all.reserve(table().lines.size());
+    state.ResumeTiming();
+    for (const std::string &line : table().lines) all.emplace_back(line.size(), '\0');
+    lines = std::move(all);
+    benchmark::DoNotOptimize(lines.data());
+  }
+}
+
 void BM_Check(benchmark::State &state) {
   for (auto _ : state) {
     std::vector<std::string> messages = checkLines(table().lines);
@@ -148,6 +168,7 @@ constexpr int kRepetitions = 7;
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_MemcpyToNewPages)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_LoadLines)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_AllocateLines)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_BuildImage)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_CatProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
@@ -198,6 +219,9 @@ int main(int argc, char **argv) {
   ratio("BM_Check", "BM_Memcpy", 5);
   ratio("BM_BuildImage", "BM_Memcpy", 15);
   ratio("BM_DumpRawProcess", "BM_CatProcess", 10);
+  const auto load = reporter.times.find("BM_LoadLines"), allocate = reporter.times.find("BM_AllocateLines");
+  if (load != reporter.times.end() && allocate != reporter.times.end() && load->second > 0)
+    std::printf("(allocating the strings alone takes %.0f%% of the load into lines)\n", 100 * allocate->second / load->second);
   const auto fresh = reporter.times.find("BM_MemcpyToNewPages"), hot = reporter.times.find("BM_Memcpy");
   if (fresh != reporter.times.end() && hot != reporter.times.end() && hot->second > 0)
     std::printf("(a copy into new pages takes %.1fx the copy into pages in use)\n", fresh->second / hot->second);
