@@ -81,8 +81,9 @@ inline bool overlappingSteps(std::size_t count, Step16 step16, Step8 step8) {
 } // namespace detail
 
 // The text runs from `offset` to the first whole unit whose low byte is zero; a final odd
-// byte of the text data is no unit.
-inline TextScan scanText(std::string_view textData, std::uint32_t offset) {
+// byte of the text data is no unit. Always inlined: at -O2 the compiler would call it, and
+// the per-entry loop of the reader then runs at less than half the speed.
+[[gnu::always_inline]] inline TextScan scanText(std::string_view textData, std::uint32_t offset) {
   TextScan scan;
   if (offset >= textData.size()) {
     scan.status = TextScan::Status::OffsetBeyondEnd;
