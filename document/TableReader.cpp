@@ -29,11 +29,7 @@ bool nameHoldsLineBreak(const KeyEntry &key, std::size_t nameSize) {
   if constexpr (std::endian::native == std::endian::little) {
     std::uint64_t v;
     std::memcpy(&v, key.name, sizeof v);
-    // Marks the lowest byte equal to c (and maybe bytes above it, which does not matter).
-    const auto bytesEqual = [v](std::uint64_t c) {
-      const std::uint64_t x = v ^ (c * 0x0101010101010101u);
-      return (x - 0x0101010101010101u) & ~x & 0x8080808080808080u;
-    };
+    const auto bytesEqual = [v](std::uint64_t c) { return texttable::markZeroBytes(v ^ (c * 0x0101010101010101u)); };
     std::uint64_t hits = bytesEqual('\n') | bytesEqual('\r');
     if (nameSize < sizeof v) hits &= (std::uint64_t{1} << (8 * nameSize)) - 1;
     return hits != 0;

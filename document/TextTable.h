@@ -53,14 +53,16 @@ void appendU32(std::string &out, std::uint32_t value);
 void appendHeader(std::string &out, const SectionHeader &header);
 void appendKeyEntry(std::string &out, const KeyEntry &entry);
 
+// Sets the top bit of the lowest zero byte of `v` (and maybe of bytes above it, which callers
+// looking for the first zero byte, or for any, can ignore). 8 bytes at once, no branch per byte.
+inline std::uint64_t markZeroBytes(std::uint64_t v) { return (v - 0x0101010101010101u) & ~v & 0x8080808080808080u; }
+
 // The name that a name field holds: its bytes up to the first zero byte, at most 8.
 inline std::string_view nameOf(const KeyEntry &entry) {
   if constexpr (std::endian::native == std::endian::little) {
-    // All 8 bytes at once: the lowest byte whose top bit this sets is the first zero byte
-    // (bits above it may be set wrongly, which does not matter). No branch per byte.
     std::uint64_t v;
     std::memcpy(&v, entry.name, sizeof v);
-    const std::uint64_t zeroBytes = (v - 0x0101010101010101u) & ~v & 0x8080808080808080u;
+    const std::uint64_t zeroBytes = markZeroBytes(v);
     return {entry.name, zeroBytes ? static_cast<std::size_t>(std::countr_zero(zeroBytes)) / 8 : sizeof entry.name};
   }
   std::size_t length = 0;
