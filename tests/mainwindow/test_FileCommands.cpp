@@ -276,7 +276,7 @@ TEST_F(FileCommands, LoadKeepsTheWindowLiveButRefusesFileCommands) {
 }
 
 TEST_F(FileCommands, CloseDuringALoadClosesWhenItEnds) {
-  std::vector<std::string> big(100000, "[K] text");
+  std::vector<std::string> big(600000, "[K] text");
   const QString file = writeTable("big.jmq", big);
   form->show();
   QTimer::singleShot(0, form.get(), [this] { form->close(); });
