@@ -25,19 +25,11 @@ namespace {
 // One entry, shown as and matching *.jmq.
 const QString kFilter = QStringLiteral("*.jmq");
 
-// The Open dialog takes any typed name: a name that names no file then opens nothing.
-QString runOpenDialog(QWidget *parent) {
+// Both dialogs take any typed name: in the Open dialog a name that names no file then opens
+// nothing; the Save dialog asks before it replaces an existing file.
+QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent, QString(), QString(), kFilter);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
-}
-
-// The Save dialog asks before it replaces an existing file.
-QString runSaveDialog(QWidget *parent) {
-  QFileDialog dialog(parent, QString(), QString(), kFilter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setAcceptMode(mode);
   dialog.setFileMode(QFileDialog::AnyFile);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
@@ -59,8 +51,8 @@ EditorModel &TForm1::model() const { return editor->model(); }
 
 void TForm1::usePlatformPrompts() {
   const QString title = QApplication::applicationName();
-  prompts.chooseOpenFile = [this] { return runOpenDialog(this); };
-  prompts.chooseSaveFile = [this] { return runSaveDialog(this); };
+  prompts.chooseOpenFile = [this] { return runFileDialog(this, QFileDialog::AcceptOpen); };
+  prompts.chooseSaveFile = [this] { return runFileDialog(this, QFileDialog::AcceptSave); };
   prompts.askSaveChanges = [this, title] {
     const auto answer = QMessageBox::warning(
         this, title, QStringLiteral("Save changes?"),

@@ -21,20 +21,18 @@ TFindDialog::TFindDialog(Kind kind, QWidget *parent) : QDialog(parent) {
 void TFindDialog::build(Kind kind) {
   setWindowTitle(kind == Kind::Find ? tr("Find") : tr("Replace"));
   auto *fields = new QGridLayout;
-  m_findText = new QLineEdit(this);
-  m_findText->setMaxLength(kMaxText);
-  auto *findLabel = new QLabel(tr("Fi&nd what:"), this);
-  findLabel->setBuddy(m_findText);
-  fields->addWidget(findLabel, 0, 0);
-  fields->addWidget(m_findText, 0, 1);
-  if (kind == Kind::Replace) {
-    m_replaceText = new QLineEdit(this);
-    m_replaceText->setMaxLength(kMaxText);
-    auto *replaceLabel = new QLabel(tr("Re&place with:"), this);
-    replaceLabel->setBuddy(m_replaceText);
-    fields->addWidget(replaceLabel, 1, 0);
-    fields->addWidget(m_replaceText, 1, 1);
-  }
+  // A text field in a row of the grid, behind its label.
+  const auto addField = [&](int row, const QString &label) {
+    auto *field = new QLineEdit(this);
+    field->setMaxLength(kMaxText);
+    auto *fieldLabel = new QLabel(label, this);
+    fieldLabel->setBuddy(field);
+    fields->addWidget(fieldLabel, row, 0);
+    fields->addWidget(field, row, 1);
+    return field;
+  };
+  m_findText = addField(0, tr("Fi&nd what:"));
+  if (kind == Kind::Replace) m_replaceText = addField(1, tr("Re&place with:"));
 
   m_wholeWord = new QCheckBox(tr("Match &whole word only"), this);
   m_matchCase = new QCheckBox(tr("Match &case"), this);

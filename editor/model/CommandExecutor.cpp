@@ -172,16 +172,23 @@ void CommandExecutor::deleteLastChar() {
     return;
   }
   if (c.x == 1) {
-    if (c.y == 1) return;
-    const int joint = static_cast<int>(m.lineText(c.y - 1).size()) + 1;
-    m.deleteText({joint, c.y - 1}, c, UndoKind::DeleteLastChar);
-    m.moveCaret({joint, c.y - 1});
+    joinWithLineAbove(UndoKind::DeleteLastChar);
     return;
   }
   const bool inIndent = leadingBlankCount(caretLine()) >= c.x - 1;
   const int target = m.hasOption(eoSmartTabDelete) && inIndent ? smartTabColumn() : c.x - 1;
   m.deleteText({target, c.y}, c, UndoKind::DeleteLastChar);
   m.moveCaret({target, c.y});
+}
+
+// From the start of a line, deleting backwards removes the line break before it: the caret
+// ends where the line above ended. Nothing happens on the first line.
+void CommandExecutor::joinWithLineAbove(UndoKind kind) {
+  const BufferCoord c = m.m_caret;
+  if (c.y == 1) return;
+  const int joint = static_cast<int>(m.lineText(c.y - 1).size()) + 1;
+  m.deleteText({joint, c.y - 1}, c, kind);
+  m.moveCaret({joint, c.y - 1});
 }
 
 // The column BkSp goes back to inside leading blanks: the indentation of the nearest
@@ -213,10 +220,7 @@ void CommandExecutor::deleteWord() {
 void CommandExecutor::deleteLastWord() {
   const BufferCoord c = m.m_caret;
   if (c.x == 1) {
-    if (c.y == 1) return;
-    const int joint = static_cast<int>(m.lineText(c.y - 1).size()) + 1;
-    m.deleteText({joint, c.y - 1}, c, UndoKind::DeleteLastWord);
-    m.moveCaret({joint, c.y - 1});
+    joinWithLineAbove(UndoKind::DeleteLastWord);
     return;
   }
   const int x = std::min(c.x, caretLineLength() + 1);

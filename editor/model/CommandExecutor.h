@@ -35,6 +35,7 @@ private:
   void typeChar(char ch);
   void deleteChar();
   void deleteLastChar();
+  void joinWithLineAbove(UndoKind kind);
   int smartTabColumn() const;
   void deleteWord();
   void deleteLastWord();
