@@ -36,18 +36,20 @@ std::string getkey(std::string_view line) { return std::string(splitEntryLine(li
 
 std::string gettext(std::string_view line) { return std::string(splitEntryLine(line).text); }
 
-std::vector<std::string> checkLines(std::span<const std::string> lines) {
+std::vector<std::string> checkLines(const LineSource &lines) {
   std::vector<std::string> messages;
+  std::size_t lastNameSize = 0;
   // Every rule is applied to every line, whatever earlier rules found.
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
+  forEachLine(lines, [&](std::size_t i, std::string_view line) {
     const EntryLineParts parts = splitEntryLine(line);
     if (line.empty()) messages.push_back(message(kEmptyLine, i));
     if (parts.name.empty()) messages.push_back(message(kNoName, i));
     if (parts.name.size() > 8) messages.push_back(message(kLongName, i));
     if (parts.text.empty()) messages.push_back(message(kNoText, i));
-  }
-  if (!lines.empty() && splitEntryLine(lines.back()).name.size() > 6)
-    messages.push_back(message(kLongLastName, lines.size() - 1));
+    lastNameSize = parts.name.size();
+  });
+  if (lines.size() > 0 && lastNameSize > 6) messages.push_back(message(kLongLastName, lines.size() - 1));
   return messages;
 }
+
+std::vector<std::string> checkLines(std::span<const std::string> lines) { return checkLines(StringLines(lines)); }

@@ -2,6 +2,8 @@
 // Entry lines "[" NAME "] " TEXT: the split into name and text, and the check that a
 // document must pass before it can be saved.
 
+#include "LineSource.h"
+
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,4 +24,5 @@ std::string gettext(std::string_view line);
 // One message per broken rule, each ending in ": " and the 0-based index of its line: the
 // per-line rules in line order (empty line, empty name, name over 8, empty text), then the
 // rule for the last line (name over 6). Empty when the document can be saved.
+std::vector<std::string> checkLines(const LineSource &lines);
 std::vector<std::string> checkLines(std::span<const std::string> lines);

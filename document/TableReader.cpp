@@ -153,6 +153,24 @@ void TableReader::appendLines(std::string &out, std::size_t first, std::size_t l
   }
 }
 
+std::size_t TableReader::lineSize(std::size_t i) const {
+  if (i >= count()) throw std::out_of_range("TableReader::lineSize: no entry " + std::to_string(i));
+  return lineLength(entry(i), m_textLengths[i]);
+}
+
+void TableReader::writeLineTo(char *out, std::size_t i) const {
+  if (i >= count()) throw std::out_of_range("TableReader::writeLineTo: no entry " + std::to_string(i));
+  writeLine(out, entry(i), textData(), m_textLengths[i]);
+}
+
+std::uint64_t TableReader::lineBytes() const {
+  std::uint64_t bytes = 0;
+  const char *keys = image().data() + keytable.start;
+  for (std::size_t i = 0; i < count(); ++i)
+    bytes += lineLength(texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize), m_textLengths[i]);
+  return bytes;
+}
+
 // Fills exactly lineLength(key, length) bytes at `p`.
 void TableReader::writeLine(char *p, const KeyEntry &key, std::string_view textData, std::uint32_t length) {
   const std::string_view name = texttable::nameOf(key);

@@ -37,6 +37,12 @@ public:
   // Appends the lines of entries first to last - 1, each followed by "\n".
   void appendLines(std::string &out, std::size_t first, std::size_t last) const;
   std::vector<std::string> lines() const;
+  // The length of entry i's line, and the line written into exactly that many bytes at `out`:
+  // the road for filling one block with many lines, without a string per line.
+  std::size_t lineSize(std::size_t i) const;
+  void writeLineTo(char *out, std::size_t i) const;
+  // The bytes of all entry lines together.
+  std::uint64_t lineBytes() const;
 
   // Entries that would change if the document were saved again, in entry order.
   const std::vector<EntryChange> &changes() const;

@@ -41,9 +41,11 @@ void checkTableLimits(std::uint64_t entries, std::uint64_t textDataBytes) {
 
 // The file is assembled front to back in one buffer of its final size: the key section's
 // length is known from the line count, and each text's offset from the texts before it.
-std::string buildTable(std::span<const std::string> lines) {
+std::string buildTable(const LineSource &lines) {
   std::uint64_t dataLength = 0;
-  for (const std::string &line : lines) dataLength += 2 * (std::uint64_t{storedText(splitEntryLine(line).text).size()} + 1);
+  forEachLine(lines, [&](std::size_t, std::string_view line) {
+    dataLength += 2 * (std::uint64_t{storedText(splitEntryLine(line).text).size()} + 1);
+  });
   checkTableLimits(lines.size(), dataLength);
   const std::uint64_t keyLength = std::uint64_t{texttable::kKeyEntrySize} * lines.size();
 
@@ -57,8 +59,8 @@ std::string buildTable(std::span<const std::string> lines) {
   putHeader(image.data() + keyStart + keyLength, texttable::kDataTag, static_cast<std::uint32_t>(dataLength));
 
   std::uint32_t offset = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const EntryLineParts parts = splitEntryLine(lines[i]);
+  forEachLine(lines, [&](std::size_t i, std::string_view line) {
+    const EntryLineParts parts = splitEntryLine(line);
     if (parts.name.size() > texttable::kNameSize)
       throw TableError("Line " + std::to_string(i) + " has a key name longer than 8 characters");
     char *record = image.data() + keyStart + i * texttable::kKeyEntrySize;
@@ -68,9 +70,11 @@ std::string buildTable(std::span<const std::string> lines) {
     const std::string_view text = storedText(parts.text);
     units::spreadToUnits(image.data() + dataStart + offset, text.data(), text.size());
     offset += static_cast<std::uint32_t>(2 * (text.size() + 1));
-  }
+  });
   return image;
 }
+
+std::string buildTable(std::span<const std::string> lines) { return buildTable(StringLines(lines)); }
 
 QString forcedJmqName(const QString &name) {
   const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));

@@ -1,6 +1,8 @@
 #pragma once
 // Turns entry lines back into a text table file.
 
+#include "LineSource.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 // The file image of the lines: key section, then text data, texts in line order without
 // gaps. The lines must have passed checkLines. Throws TableError when the document exceeds
 // the format's 32-bit lengths and offsets.
+std::string buildTable(const LineSource &lines);
 std::string buildTable(std::span<const std::string> lines);
 
 // Throws TableError when a table of `entries` entries and `textDataBytes` bytes of text

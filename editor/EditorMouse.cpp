@@ -2,6 +2,7 @@
 
 #include "ClipboardMime.h"
 #include "TSynEdit.h"
+#include "model/CommandExecutor.h"
 #include "codepage.h"
 
 #include <QApplication>
@@ -75,7 +76,7 @@ void EditorMouse::startDrag() {
   m_state = State::Idle;
   m_view.setDropMark(std::nullopt);
   // Moved into another control or program: the text now lives there, so it leaves this one.
-  if (result == Qt::MoveAction && !m_droppedHere && !model.readOnly()) model.setSelText({});
+  if (result == Qt::MoveAction && !m_droppedHere && !model.readOnly()) CommandExecutor(model).setSelText({});
 }
 
 bool EditorMouse::acceptsDrag(const QDropEvent &event) const {
@@ -123,7 +124,7 @@ void EditorMouse::drop(QDropEvent &event) {
   if (m_state == State::Dragging) {
     m_droppedHere = true;
     const bool copy = (event.modifiers() & Qt::ControlModifier) != 0;
-    m_view.model().dropSelectionAt(pos, copy ? DropAction::Copy : DropAction::Move);
+    CommandExecutor(m_view.model()).dropSelectionAt(pos, copy ? DropAction::Copy : DropAction::Move);
     event.setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
     event.accept();
     m_view.setFocus();
@@ -142,5 +143,5 @@ void EditorMouse::dropForeignText(const QDropEvent &event, BufferCoord pos) {
   if (bytes.empty()) return;
   EditorModel &model = m_view.model();
   model.placeCaret(pos);
-  model.setSelText(bytes);
+  CommandExecutor(model).setSelText(bytes);
 }

@@ -96,7 +96,7 @@ void EditorPainter::paint(QPainter &painter, const QRect &dirty, int viewWidth,
 
 void EditorPainter::paintRow(QPainter &painter, int y, int top, int viewWidth) const {
   painter.fillRect(QRect(0, top, viewWidth, m_font.lineHeight()), m_colors.background);
-  if (y > m_model.lineCount()) return;
+  if (y > m_model.buffer().count()) return;
 
   const std::string_view line = m_model.lineText(y);
   const auto selection = selectionSpan(y, line, viewWidth);

@@ -6,6 +6,7 @@
 #include "ScrollHint.h"
 #include "TColor.h"
 #include "codepage.h"
+#include "model/CommandExecutor.h"
 #include "model/LineText.h"
 
 #include <QClipboard>
@@ -71,7 +72,7 @@ BufferCoord TSynEdit::positionAt(QPoint viewportPos) const {
   const int row = static_cast<int>(std::floor(double(viewportPos.y()) / lineHeight()));
   // The caret goes to the nearer boundary between two characters.
   const int cell = static_cast<int>(std::floor((viewportPos.x() + charWidth() / 2.0) / charWidth()));
-  const int y = std::clamp(m_model.topLine() + row, 1, std::max(1, m_model.lineCount()));
+  const int y = std::clamp(m_model.topLine() + row, 1, std::max(1, m_model.buffer().count()));
   // Left of the view (a drag going left) stands for the columns scrolled out of it.
   return m_model.positionAt(std::max(1, m_model.leftChar() + cell), y);
 }
@@ -86,7 +87,7 @@ void TSynEdit::updateViewSize() {
 void TSynEdit::syncScrollBars() {
   m_syncingScrollBars = true;
   QScrollBar *vertical = verticalScrollBar();
-  vertical->setRange(0, std::max(0, m_model.lineCount() - m_model.linesInWindow()));
+  vertical->setRange(0, std::max(0, m_model.buffer().count() - m_model.linesInWindow()));
   vertical->setPageStep(m_model.linesInWindow());
   vertical->setSingleStep(1);
   vertical->setValue(m_model.topLine() - 1);
@@ -225,7 +226,7 @@ void TSynEdit::handleKey(QKeyEvent *event) {
         event->ignore();
         return;
       }
-      m_model.executeCommand(*command);
+      CommandExecutor(m_model).execute(*command);
       event->accept();
       return;
     }
@@ -233,7 +234,7 @@ void TSynEdit::handleKey(QKeyEvent *event) {
   if (keytranslate::mayType(*event)) {
     const std::string bytes = keytranslate::typedBytes(event->text());
     if (!bytes.empty()) {
-      m_model.typeText(bytes);
+      CommandExecutor(m_model).typeText(bytes);
       event->accept();
       return;
     }
@@ -244,7 +245,7 @@ void TSynEdit::handleKey(QKeyEvent *event) {
 void TSynEdit::inputMethodEvent(QInputMethodEvent *event) {
   guarded(this, [&] {
     const std::string bytes = keytranslate::typedBytes(event->commitString());
-    if (!bytes.empty()) m_model.typeText(bytes);
+    if (!bytes.empty()) CommandExecutor(m_model).typeText(bytes);
   });
   event->accept();
 }

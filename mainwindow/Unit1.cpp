@@ -87,7 +87,7 @@ void TForm1::FormCreate(const QStringList &arguments) {
 }
 
 bool TForm1::mayReplaceDocument() {
-  if (!model().modified()) return true;
+  if (!model().buffer().modified()) return true;
   switch (prompts.askSaveChanges()) {
   case SaveChoice::Discard:
     return true;
@@ -97,13 +97,12 @@ bool TForm1::mayReplaceDocument() {
     break;
   }
   FileSaveItemClick();
-  return !model().modified();
+  return !model().buffer().modified();
 }
 
 void TForm1::FileNewItemClick() {
   if (m_loading || !mayReplaceDocument()) return;
-  model().clearLines();
-  model().markSaved();
+  model().buffer().clear();
   m_currentfile.clear();
 }
 

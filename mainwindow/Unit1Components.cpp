@@ -127,11 +127,10 @@ void TForm1::createPanels() {
   editor = new TSynEdit(client);
   editor->setObjectName(QStringLiteral("editor"));
   editor->setFont(pixelFont(QStringLiteral("Courier New"), 12));
-  model().setMaxUndo(88);
+  model().buffer().setMaxUndo(88);
   model().setOptions(eoAutoIndent | eoDragDropEditing | eoScrollPastEol | eoShowScrollHint |
                      eoSmartTabs | eoSmartTabDelete | eoGroupUndo);
-  model().setLines(openingText());
-  model().markSaved();
+  model().buffer().setLines(openingText());
   column->addWidget(editor, 1);
 
   erroroutput = new QWidget(client);

@@ -3,8 +3,8 @@
 
 #include "Unit1.h"
 
+#include "BufferLines.h"
 #include "LineCheck.h"
-#include "MemoryAdvice.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
 #include "TSynEdit.h"
@@ -100,7 +100,6 @@ void TForm1::openfile(const QString &fileName) {
     fillEditor(reader);
   }
   m_currentfile = fileName;
-  model().markSaved();
   warnAboutChanges(reader);
   if (m_closeAfterLoad) {
     m_closeAfterLoad = false;
@@ -108,19 +107,19 @@ void TForm1::openfile(const QString &fileName) {
   }
 }
 
-// The entry lines are gathered first and handed to the editor in one piece: the editor shows
-// nothing of them before the load ends anyway (its line list is in its update state), and one
-// hand-over costs far less than a million single additions.
+// The entry lines are gathered first, one after another in one block, and handed to the
+// editor in one piece: the editor shows nothing of them before the load ends anyway (its line
+// list is in its update state), and one hand-over costs far less than a million single
+// additions.
 void TForm1::fillEditor(const TableReader &reader) {
   const std::size_t count = reader.count();
-  std::vector<std::string> lines;
-  lines.reserve(count);
-  adviseHugePages(reinterpret_cast<char *>(lines.data()), lines.capacity() * sizeof(std::string));
+  LoadedLines lines;
+  lines.reserve(count, reader.lineBytes());
   QElapsedTimer sinceStart;
   sinceStart.start();
   qint64 lastEvents = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    lines.push_back(reader.line(i));
+    reader.writeLineTo(lines.appendLine(reader.lineSize(i)), i);
     if ((i + 1) % kLinesPerClockCheck != 0) continue;
     const qint64 now = sinceStart.elapsed();
     if (now - lastEvents < kEventIntervalMs) continue;
@@ -128,7 +127,7 @@ void TForm1::fillEditor(const TableReader &reader) {
     QApplication::processEvents();
     lastEvents = sinceStart.elapsed();
   }
-  model().setLines(std::move(lines));
+  model().buffer().load(std::move(lines));
 }
 
 void TForm1::warnAboutChanges(const TableReader &reader) {
@@ -147,7 +146,7 @@ void TForm1::warnAboutChanges(const TableReader &reader) {
 bool TForm1::checklines() {
   model().setReadOnly(true);
   errlist->clear();
-  const std::vector<std::string> messages = checkLines(model().lines());
+  const std::vector<std::string> messages = checkLines(BufferLines(model().buffer()));
   // All messages go into the list in one insertion: one at a time, a million failing lines
   // would keep the window busy for minutes. The list has uniform item sizes, so the first
   // item's height is every item's height.
@@ -178,7 +177,7 @@ void TForm1::savefile(const QString &fileName) {
 
   if (!checklines()) return;
   showStep(1);
-  const std::string image = buildTable(model().lines());
+  const std::string image = buildTable(BufferLines(model().buffer()));
   showStep(2);
   const QString target = forcedJmqName(fileName);
   // The forced extension can name another file than the one chosen: replace it only when asked.
@@ -187,5 +186,5 @@ void TForm1::savefile(const QString &fileName) {
     return;
   writeFileAtomically(target, image);
   m_currentfile = target;
-  model().markSaved();
+  model().buffer().markSaved();
 }

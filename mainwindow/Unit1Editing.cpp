@@ -5,7 +5,8 @@
 
 #include "TSynEdit.h"
 #include "codepage.h"
-#include "model/EditorModel.h"
+#include "model/CommandExecutor.h"
+#include "model/SearchReplace.h"
 
 #include <QListWidget>
 
@@ -36,11 +37,11 @@ std::string toLines(const QString &text) { return codepage::fromUtf8Lossy(text.t
 
 } // namespace
 
-void TForm1::undobuttonClick() { model().undo(); }
-void TForm1::redobuttonClick() { model().redo(); }
-void TForm1::cutClick() { model().cutToClipboard(); }
-void TForm1::copy_Click() { model().copyToClipboard(); }
-void TForm1::pasteClick() { model().pasteFromClipboard(); }
+void TForm1::undobuttonClick() { CommandExecutor(model()).undo(); }
+void TForm1::redobuttonClick() { CommandExecutor(model()).redo(); }
+void TForm1::cutClick() { CommandExecutor(model()).cutToClipboard(); }
+void TForm1::copy_Click() { CommandExecutor(model()).copyToClipboard(); }
+void TForm1::pasteClick() { CommandExecutor(model()).pasteFromClipboard(); }
 void TForm1::selectall1Click() { model().selectAll(); }
 
 void TForm1::findbuttonClick() { FindDialog1->Execute(); }
@@ -50,13 +51,13 @@ void TForm1::replacebuttonClick() { ReplaceDialog1->Execute(); }
 void TForm1::Findnext1Click() { FindDialog1Find(FindDialog1); }
 
 void TForm1::FindDialog1Find(TFindDialog *Sender) {
-  model().searchReplace(toLines(Sender->FindText()), std::string(),
-                        toSearchOptions(Sender->Options(), ReplaceUse::Ignore));
+  SearchReplace(model()).run(toLines(Sender->FindText()), std::string(),
+                             toSearchOptions(Sender->Options(), ReplaceUse::Ignore));
 }
 
 void TForm1::ReplaceDialog1Replace(TReplaceDialog *Sender) {
-  model().searchReplace(toLines(Sender->FindText()), toLines(ReplaceDialog1->ReplaceText()),
-                        toSearchOptions(Sender->Options(), ReplaceUse::Take));
+  SearchReplace(model()).run(toLines(Sender->FindText()), toLines(ReplaceDialog1->ReplaceText()),
+                             toSearchOptions(Sender->Options(), ReplaceUse::Take));
 }
 
 void TForm1::syncheckClick() { checklines(); }
@@ -76,7 +77,7 @@ void TForm1::errlistClick() {
   if (!ok)
     throw std::runtime_error(
         QStringLiteral("'%1' is not a valid integer value").arg(kept).toStdString());
-  const qlonglong lastLine = std::max<qlonglong>(1, static_cast<qlonglong>(model().lines().size()));
+  const qlonglong lastLine = std::max<qlonglong>(1, static_cast<qlonglong>(model().buffer().count()));
   model().setCaretY(static_cast<int>(std::clamp<qlonglong>(index + 1, 1, lastLine)));
   editor->setFocus();
 }

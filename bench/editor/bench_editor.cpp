@@ -32,7 +32,7 @@ std::vector<std::string> firstLines(int count) {
 
 // A model of `count` lines with the caret in the middle of the text and a 40-line window.
 void prepare(EditorModel &model, int count) {
-  model.setLines(firstLines(count));
+  model.buffer().setLines(firstLines(count));
   model.setLinesInWindow(40);
   model.setCaretXY({8, count / 2});
 }
@@ -42,10 +42,10 @@ void BM_TypeChar(benchmark::State &state) {
   prepare(model, static_cast<int>(state.range(0)));
   // One typed character and its BkSp: the line returns to its length every iteration.
   for (auto _ : state) {
-    model.executeCommand(ecChar, 'x');
-    model.executeCommand(ecDeleteLastChar);
+    CommandExecutor(model).execute(ecChar, 'x');
+    CommandExecutor(model).execute(ecDeleteLastChar);
   }
-  benchmark::DoNotOptimize(model.lines().data());
+  benchmark::DoNotOptimize(model.buffer().lines().data());
 }
 BENCHMARK(BM_TypeChar)->Arg(kSmall)->Arg(kLarge);
 
@@ -53,12 +53,12 @@ void BM_MoveCaret(benchmark::State &state) {
   EditorModel model;
   prepare(model, static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    model.executeCommand(ecDown);
-    model.executeCommand(ecRight);
-    model.executeCommand(ecPageDown);
-    model.executeCommand(ecSelUp);
-    model.executeCommand(ecPageUp);
-    model.executeCommand(ecLeft);
+    CommandExecutor(model).execute(ecDown);
+    CommandExecutor(model).execute(ecRight);
+    CommandExecutor(model).execute(ecPageDown);
+    CommandExecutor(model).execute(ecSelUp);
+    CommandExecutor(model).execute(ecPageUp);
+    CommandExecutor(model).execute(ecLeft);
   }
   benchmark::DoNotOptimize(model.caretY());
 }
@@ -71,10 +71,10 @@ void BM_LineBreakAtTop(benchmark::State &state) {
   prepare(model, static_cast<int>(state.range(0)));
   model.setCaretXY({8, 2});
   for (auto _ : state) {
-    model.executeCommand(ecLineBreak);
-    model.executeCommand(ecDeleteLastChar);
+    CommandExecutor(model).execute(ecLineBreak);
+    CommandExecutor(model).execute(ecDeleteLastChar);
   }
-  benchmark::DoNotOptimize(model.lines().data());
+  benchmark::DoNotOptimize(model.buffer().lines().data());
 }
 BENCHMARK(BM_LineBreakAtTop)->Arg(kSmall)->Arg(kLarge);
 
@@ -84,7 +84,7 @@ void BM_FindNothing(benchmark::State &state) {
   prepare(model, kLarge);
   for (auto _ : state) {
     model.setCaretXY({1, 1});
-    if (model.searchReplace("no such text", "", 0) != 0) state.SkipWithError("found");
+    if (SearchReplace(model).run("no such text", "", 0) != 0) state.SkipWithError("found");
   }
 }
 BENCHMARK(BM_FindNothing)->Unit(benchmark::kMillisecond);
@@ -105,10 +105,10 @@ void BM_AddLines(benchmark::State &state) {
   EditorModel model;
   for (auto _ : state) {
     model.beginUpdate();
-    model.clearLines();
-    for (const std::string &line : src) model.addLine(line);
+    model.buffer().clear();
+    for (const std::string &line : src) model.buffer().addLine(line);
     model.endUpdate();
-    benchmark::DoNotOptimize(model.lines().data());
+    benchmark::DoNotOptimize(model.buffer().lines().data());
   }
 }
 BENCHMARK(BM_AddLines)->Unit(benchmark::kMillisecond);
@@ -120,9 +120,9 @@ void BM_ReplaceAll(benchmark::State &state) {
   EditorModel model;
   for (auto _ : state) {
     state.PauseTiming();
-    model.setLines(lines);
+    model.buffer().setLines(lines);
     state.ResumeTiming();
-    if (model.searchReplace("#", "+", ssoReplaceAll) != count) state.SkipWithError("wrong count");
+    if (SearchReplace(model).run("#", "+", ssoReplaceAll) != count) state.SkipWithError("wrong count");
   }
   state.SetItemsProcessed(state.iterations() * count);
 }

@@ -35,7 +35,7 @@ void BM_PaintScreen(benchmark::State &state) {
   editor.show();
   QApplication::processEvents();
   EditorModel &model = editor.model();
-  model.setLines(entryLines(lineCount));
+  model.buffer().setLines(entryLines(lineCount));
   const int top = std::max(1, (lineCount - model.linesInWindow()) / 2);
   model.setTopLine(top);
   model.setBlockBegin({5, top + 3});

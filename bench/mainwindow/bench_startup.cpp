@@ -76,7 +76,7 @@ double windowStartMs(const QString &path) {
   while (!watch.painted) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   form.editor->viewport()->removeEventFilter(&watch);
-  if (form.model().lineCount() != kEntries) return -1;
+  if (form.model().buffer().count() != kEntries) return -1;
   return ms;
 }
 
@@ -112,7 +112,7 @@ void BM_SaveMillionEntries(benchmark::State &state) {
   TForm1 form;
   form.openfile(path);
   for (auto _ : state) form.savefile(dir.filePath(QStringLiteral("saved.jmq")));
-  state.counters["entries"] = static_cast<double>(form.model().lineCount());
+  state.counters["entries"] = static_cast<double>(form.model().buffer().count());
 }
 BENCHMARK(BM_SaveMillionEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -124,7 +124,7 @@ void BM_CheckMillionFailingLines(benchmark::State &state) {
   form.show();
   for (auto _ : state) {
     state.PauseTiming();
-    form.model().setLines(lines);
+    form.model().buffer().setLines(lines);
     state.ResumeTiming();
     form.checklines();
     QApplication::processEvents();

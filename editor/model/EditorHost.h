@@ -23,7 +23,7 @@ class EditorHost {
 public:
   virtual ~EditorHost() = default;
 
-  // Line changes; `index` is 0-based into EditorModel::lines(), as it is after the change.
+  // Line changes; `index` counts the lines of the buffer from 0, as they are after the change.
   // None of these is called between beginUpdate() and the matching endUpdate().
   virtual void linesChanged(int index, int count) = 0;
   virtual void linesInserted(int index, int count) = 0;

@@ -1,21 +1,19 @@
-// The line list, update state, caret, selection, viewport, bookmarks and mouse helpers.
-// Editing, undo and the clipboard are in EditorModelEdit.cpp.
+// The caret, the selection, the bookmarks, the viewport and the mouse helpers over the line
+// buffer, and what the model does when the buffer tells it that lines changed.
 
 #include "EditorModel.h"
 
-#include "CommandExecutor.h"
 #include "LineText.h"
-#include "SearchReplace.h"
 
 #include <algorithm>
-#include <utility>
+#include <span>
 
-EditorModel::EditorModel() = default;
-EditorModel::~EditorModel() = default;
+EditorModel::EditorModel() { m_buffer.setListener(this); }
+EditorModel::~EditorModel() { m_buffer.setListener(nullptr); }
 
 std::string_view EditorModel::lineText(int y) const {
   if (y < 1 || y > lineCount()) return {};
-  return m_lines[static_cast<std::size_t>(y - 1)];
+  return m_buffer.line(y - 1);
 }
 
 // ---- Update state -----------------------------------------------------------------------
@@ -60,81 +58,42 @@ void EditorModel::notifyScroll() {
   else if (m_host) m_host->viewScrolled();
 }
 
-// ---- Programmatic line changes ----------------------------------------------------------
+// ---- What the buffer tells -------------------------------------------------------------------
 
-void EditorModel::afterProgrammaticChange() {
-  clearHistories();
-  m_savedState = m_undoList.stateId();
-  m_caret = clamp(m_caret);
-  m_anchor = clamp(m_anchor);
-  m_active = clamp(m_active);
-}
-
-void EditorModel::clearLines() { setLines({}); }
-
-void EditorModel::setLines(std::vector<std::string> lines) {
+void EditorModel::textReplaced() {
   beginUpdate();
-  m_lines = std::move(lines);
-  m_maxScrollWidth = kMinScrollWidth;
-  for (const std::string &line : m_lines) noteLineWidth(line);
+  noteAllLineWidths();
   m_bookmarks = {};
   m_caret = m_anchor = m_active = BufferCoord{};
   m_selectionMode = SelectionMode::Normal;
   m_view.setTopLine(1, lineCount());
   m_view.setLeftChar(1, m_maxScrollWidth);
-  afterProgrammaticChange();
   m_changedWhileUpdating = true;
   endUpdate();
 }
 
-void EditorModel::addLine(std::string line) { insertLine(lineCount(), std::move(line)); }
-
-void EditorModel::insertLine(int index, std::string line) {
-  if (index < 0 || index > lineCount()) return;
-  std::vector<std::string> one;
-  one.push_back(std::move(line));
-  spliceLines(index, 0, std::move(one));
-  afterProgrammaticChange();
-}
-
-void EditorModel::deleteLine(int index) {
-  if (index < 0 || index >= lineCount()) return;
-  spliceLines(index, 1, {});
-  afterProgrammaticChange();
-}
-
-// Replaces `count` lines from index `first` by `newLines`, keeping bookmarks, caret and
-// selection on their lines, and tells the host what changed.
-std::vector<std::string> EditorModel::spliceLines(int first, int count,
-                                                  std::vector<std::string> newLines) {
-  const int inserted = static_cast<int>(newLines.size());
-  const int common = std::min(count, inserted);
-  const auto at = m_lines.begin() + first;
-  std::vector<std::string> removed;
-  removed.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < common; ++i) {
-    noteLineWidth(newLines[static_cast<std::size_t>(i)]);
-    removed.push_back(std::exchange(at[i], std::move(newLines[static_cast<std::size_t>(i)])));
+// Keeps bookmarks, caret and selection on their lines and tells the host what changed. After
+// a programmatic change the positions are clamped into the text as it now is; after an edit
+// or undo the command or the restored state puts the caret where it belongs.
+void EditorModel::linesReplaced(const LinesReplaced &change) {
+  for (int i = 0; i < change.inserted; ++i) noteLineWidth(m_buffer.line(change.index + i));
+  shiftPositions(change.index, change.removed, change.inserted);
+  if (change.origin == ChangeOrigin::Programmatic) {
+    m_caret = clamp(m_caret);
+    m_anchor = clamp(m_anchor);
+    m_active = clamp(m_active);
   }
-  if (count > common) {
-    std::move(at + common, at + count, std::back_inserter(removed));
-    m_lines.erase(at + common, at + count);
-  } else if (inserted > common) {
-    for (int i = common; i < inserted; ++i) noteLineWidth(newLines[static_cast<std::size_t>(i)]);
-    m_lines.insert(at + common, std::make_move_iterator(newLines.begin() + common),
-                   std::make_move_iterator(newLines.end()));
-  }
-  shiftBookmarks(first, count, inserted);
-
-  if (common > 0) notifyLinesChanged(first, common);
-  if (count > common) notifyLinesDeleted(first + common, count - common);
-  if (inserted > common) notifyLinesInserted(first + common, inserted - common);
-  return removed;
+  const int common = std::min(change.removed, change.inserted);
+  if (common > 0) notifyLinesChanged(change.index, common);
+  if (change.removed > common) notifyLinesDeleted(change.index + common, change.removed - common);
+  if (change.inserted > common) notifyLinesInserted(change.index + common, change.inserted - common);
 }
+
+void EditorModel::stateRestored(const EditState &state) { restoreEditState(state); }
 
 // Lines after the replaced run move by the difference; a line that was removed takes its
 // bookmarks with it, and a caret or selection end on it goes to the line now there.
-void EditorModel::shiftBookmarks(int first, int removed, int inserted) {
+void EditorModel::shiftPositions(int first, int removed, int inserted) {
   if (removed == inserted) return;
   const int delta = inserted - removed;
   const int gone = first + inserted; // 0-based: lines [gone, first + removed) vanished
@@ -161,22 +120,29 @@ void EditorModel::shiftBookmarks(int first, int removed, int inserted) {
   if (!(anchor == m_anchor && active == m_active)) notifySelection();
 }
 
-void EditorModel::noteLineWidth(const std::string &line) {
+void EditorModel::noteLineWidth(std::string_view line) {
   // A line can only be wider than the current maximum if it has at least that many
   // characters divided by the tab width: skip the scan for ordinary lines.
   if (static_cast<int>(line.size()) * kTabWidthValue < m_maxScrollWidth) return;
   m_maxScrollWidth = std::max(m_maxScrollWidth, displayWidth(line, kTabWidthValue) + 1);
 }
 
+void EditorModel::noteAllLineWidths() {
+  m_maxScrollWidth = kMinScrollWidth;
+  std::array<std::string_view, 256> batch;
+  const auto total = static_cast<std::size_t>(lineCount());
+  for (std::size_t first = 0; first < total; first += batch.size()) {
+    const std::span<std::string_view> lines(batch.data(), std::min(batch.size(), total - first));
+    m_buffer.read(first, lines);
+    for (const std::string_view line : lines) noteLineWidth(line);
+  }
+}
+
 // ---- State ----------------------------------------------------------------------------------
 
-bool EditorModel::modified() const { return m_undoList.stateId() != m_savedState; }
-
-void EditorModel::markSaved() { m_savedState = m_undoList.stateId(); }
-
-void EditorModel::setMaxUndo(int entries) {
-  m_undoList.setCapacity(entries);
-  m_redoList.setCapacity(entries);
+void EditorModel::setOptions(EditorOptions options) {
+  m_options = options;
+  m_buffer.setGroupUndo(hasOption(eoGroupUndo) ? GroupUndo::On : GroupUndo::Off);
 }
 
 void EditorModel::setInsertMode(EditorMode mode) {
@@ -200,13 +166,20 @@ BufferCoord EditorModel::clamp(BufferCoord pos) const {
 }
 
 void EditorModel::moveCaret(BufferCoord pos, Viewport::Scroll how) {
-  m_keptX = 0; // vertical moves set it again after moving
+  m_keptX = 0; // a vertical move sets it again after moving
   pos = clamp(pos);
   if (!(pos == m_caret)) {
     m_caret = pos;
     notifyCaret();
   }
   scrollTo(pos, how);
+}
+
+void EditorModel::moveCaretToLine(int y) {
+  const bool keep = hasOption(eoKeepCaretX);
+  const int wanted = keep && m_keptX > 0 ? m_keptX : m_caret.x;
+  moveCaret({wanted, y});
+  if (keep) m_keptX = wanted;
 }
 
 void EditorModel::scrollTo(BufferCoord pos, Viewport::Scroll how) {
@@ -235,6 +208,16 @@ void EditorModel::setSelection(BufferCoord anchor, BufferCoord active) {
 }
 
 void EditorModel::collapseSelection() { setSelection(m_caret, m_caret); }
+
+BufferCoord EditorModel::extensionAnchor() const { return m_anchor == m_active ? m_caret : m_anchor; }
+
+EditState EditorModel::editState() const { return EditState{m_caret, m_anchor, m_active, m_selectionMode}; }
+
+void EditorModel::restoreEditState(const EditState &state) {
+  setSelectionMode(state.mode);
+  moveCaret(state.caret);
+  setSelection(clamp(state.anchor), clamp(state.active));
+}
 
 void EditorModel::setBlockBegin(BufferCoord pos) {
   pos = clamp(pos);
@@ -293,12 +276,12 @@ std::string EditorModel::selText() const {
 }
 
 void EditorModel::selectAll() {
-  if (m_lines.empty()) {
+  if (m_buffer.empty()) {
     moveCaret({1, 1});
     collapseSelection();
     return;
   }
-  const BufferCoord end{static_cast<int>(m_lines.back().size()) + 1, lineCount()};
+  const BufferCoord end{static_cast<int>(lineText(lineCount()).size()) + 1, lineCount()};
   moveCaret(end);
   setSelection({1, 1}, end);
 }
@@ -361,7 +344,7 @@ void EditorModel::placeCaret(BufferCoord pos) {
 void EditorModel::extendSelectionTo(BufferCoord pos) {
   // With nothing selected the selection starts at the caret; otherwise at its anchor,
   // even while a drag passes back over the anchor (a column block may then be empty).
-  const BufferCoord anchor = m_anchor == m_active ? m_caret : m_anchor;
+  const BufferCoord anchor = extensionAnchor();
   moveCaret(pos);
   setSelection(anchor, m_caret);
 }
@@ -389,19 +372,4 @@ bool EditorModel::isInSelection(BufferCoord pos) const {
   if (!part) return false;
   if (pos.x < part->first) return false;
   return pos.x < part->last || part->throughEnd;
-}
-
-// ---- Commands and search, carried out by their own classes ----------------------------------
-
-void EditorModel::executeCommand(EditorCommand command, char ch) {
-  CommandExecutor(*this).execute(command, ch);
-}
-
-void EditorModel::typeText(std::string_view text) {
-  for (char ch : text) executeCommand(ecChar, ch);
-}
-
-int EditorModel::searchReplace(std::string_view search, std::string_view replace,
-                               SearchOptions options) {
-  return SearchReplace(*this).run(search, replace, options);
 }

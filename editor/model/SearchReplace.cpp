@@ -47,8 +47,8 @@ std::optional<SearchReplace::Range> SearchReplace::range(SearchOptions options,
     return Range{m.blockBegin(), m.blockEnd()};
   }
   const BufferCoord textStart{1, 1};
-  const BufferCoord textEnd{static_cast<int>(m.lineText(m.lineCount()).size()) + 1,
-                            std::max(1, m.lineCount())};
+  const BufferCoord textEnd{static_cast<int>(m.lineText(m.buffer().count()).size()) + 1,
+                            std::max(1, m.buffer().count())};
   if ((options & ssoEntireScope) != 0) return Range{textStart, textEnd};
   const BufferCoord caret = m.caretXY();
   return direction == Direction::Forward ? Range{caret, textEnd} : Range{textStart, caret};
@@ -126,13 +126,13 @@ SearchReplace::Outcome SearchReplace::handle(BufferCoord begin, BufferCoord end)
 
 BufferCoord SearchReplace::replaceOccurrence(BufferCoord begin, BufferCoord end) {
   EditorModel::ChangeScope change(m);
-  m.deleteText(begin, end, UndoKind::Replace);
+  m_edits.deleteText(begin, end, UndoKind::Replace);
   BufferCoord after = begin;
   if (m_replace.empty()) {
     // An empty replacement is still recorded as the change's insertion entry.
-    m.replaceLines(begin.y - 1, 1, {std::string(m.lineText(begin.y))}, UndoKind::Replace);
+    m_edits.replaceLines(begin.y - 1, 1, {std::string(m.lineText(begin.y))}, UndoKind::Replace);
   } else {
-    after = m.insertText(begin, m_replace, UndoKind::Replace);
+    after = m_edits.insertText(begin, m_replace, UndoKind::Replace);
   }
   m.moveCaret(m_direction == Direction::Backward ? begin : after);
   m.collapseSelection();

@@ -16,16 +16,24 @@
 // stands after the inserted text (backwards: before it), later occurrences of the line
 // move with the text, and inserted text is never searched. Replace all goes on to the
 // end of the range inside one update state of the model.
+//
+// A command of the top layer of the editor model (see LineBuffer.h): it uses the public
+// interfaces of EditorModel and LineBuffer only.
 
 #include "EditorModel.h"
 #include "LineMatcher.h"
+#include "TextEdits.h"
 
 #include <optional>
 #include <string_view>
 
 class SearchReplace {
 public:
-  explicit SearchReplace(EditorModel &model) : m(model) {}
+  explicit SearchReplace(EditorModel &model) : m(model), m_edits(model) {}
+  // Searches `search` (with ssoReplace or ssoReplaceAll replacing it by `replace`) and returns
+  // the number of occurrences handled (0: nothing found, nothing changed). It never wraps
+  // around. An empty search text returns 0. While ReadOnly is on, occurrences are found and
+  // selected but not replaced.
   int run(std::string_view search, std::string_view replace, SearchOptions options);
 
 private:
@@ -49,6 +57,7 @@ private:
   BufferCoord replaceOccurrence(BufferCoord begin, BufferCoord end);
 
   EditorModel &m;
+  TextEdits m_edits;
   std::string_view m_replace;
   Mode m_mode = Mode::Find;
   Direction m_direction = Direction::Forward;

@@ -5,7 +5,9 @@
 // ---------------------------
 // Entries. Every edit of the text is recorded as one entry: the lines it replaced, the
 // lines it put in their place, where they start, and the caret and selection before and
-// after. An entry can therefore be taken back and made again exactly.
+// after. An entry can therefore be taken back and made again exactly. The lines are kept as
+// the line store's own StoredLines, which share their text: recording a change copies no
+// line, however many it replaced.
 //
 // Changes. Each user action (a typed character, a paste, one replacement of a search) is
 // one change, and every entry it makes carries the change's number and its kind. Most
@@ -35,12 +37,15 @@
 // differs. A state that was dropped by the cap or cleared from the redo list can never
 // come back, so its name never matches again. Programmatic line changes (loading) clear
 // both lists and make the new text the saved state.
+//
+// The caret and selection are kept for the editor model: the history stores them with each
+// entry and hands them back on undo and redo, without reading them.
 
 #include "EditorTypes.h"
+#include "StoredLine.h"
 
 #include <cstdint>
 #include <deque>
-#include <string>
 #include <vector>
 
 // The kind of command that made an entry; group undo compares these.
@@ -76,8 +81,8 @@ struct UndoEntry {
   std::uint64_t change = 0; // change number shared by the entries of one change
   std::uint64_t serial = 0; // unique, names the state after this entry
   int firstLine = 0;        // 0-based index of the first line replaced
-  std::vector<std::string> oldLines;
-  std::vector<std::string> newLines;
+  std::vector<StoredLine> oldLines;
+  std::vector<StoredLine> newLines;
   EditState before;
   EditState after;
 };

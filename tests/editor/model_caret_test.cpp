@@ -41,14 +41,14 @@ TEST_F(CaretTest, KeepCaretXReturnsToTheColumnAShortLineClamped) {
 }
 
 TEST_F(CaretTest, EmptyDocumentHasTheCaretAtOneOne) {
-  model.clearLines();
+  model.buffer().clear();
   model.setCaretY(18);
   EXPECT_EQ(caret(), (BufferCoord{1, 1}));
   EXPECT_EQ(model.topLine(), 1);
 }
 
 TEST_F(CaretTest, CaretMovesScrollJustEnough) {
-  model.setLines(std::vector<std::string>(100, "line"));
+  model.buffer().setLines(std::vector<std::string>(100, "line"));
   model.setLinesInWindow(10);
   model.setCaretY(18); // below the view: it becomes the bottom line
   EXPECT_EQ(model.topLine(), 9);
@@ -123,7 +123,7 @@ TEST_F(CaretTest, EverySelCommandMovesLikeItsPartnerAndSelectsTheWay) {
   for (const auto &[plain, sel] : pairs) {
     SCOPED_TRACE(static_cast<int>(sel));
     const auto moveWith = [&](EditorCommand command) {
-      model.setLines(lines);
+      model.buffer().setLines(lines);
       model.setLinesInWindow(10);
       model.setTopLine(10);
       model.setCaretXY(start);
@@ -154,7 +154,7 @@ TEST_F(CaretTest, SelCommandsExtendFromTheAnchor) {
 }
 
 TEST_F(CaretTest, PagesAndViewLines) {
-  model.setLines(std::vector<std::string>(50, "x"));
+  model.buffer().setLines(std::vector<std::string>(50, "x"));
   model.setLinesInWindow(10);
   run(ecPageDown);
   EXPECT_EQ(caret(), (BufferCoord{1, 11}));
@@ -207,13 +207,13 @@ TEST_F(CaretTest, UpdateStateHoldsBackTheHostUntilTheOutermostEnd) {
   host = FakeHost{};
   model.beginUpdate();
   model.beginUpdate();
-  for (int i = 0; i < 1000; ++i) model.addLine("[X] y");
+  for (int i = 0; i < 1000; ++i) model.buffer().addLine("[X] y");
   model.endUpdate();
   EXPECT_EQ(host.updateEndedCalls, 0);
   model.endUpdate();
   EXPECT_EQ(host.updateEndedCalls, 1);
   EXPECT_EQ(host.lineCalls, 0);
-  EXPECT_EQ(model.lineCount(), 1001);
+  EXPECT_EQ(model.buffer().count(), 1001);
 
   type("z"); // outside the update state the host hears each change
   EXPECT_EQ(host.lineCalls, 1);
@@ -223,14 +223,14 @@ TEST_F(CaretTest, UpdateStateHoldsBackTheHostUntilTheOutermostEnd) {
 TEST_F(CaretTest, ProgrammaticLineChangesKeepTheCaretOnItsLine) {
   load({"a", "b", "c"});
   model.setCaretXY({2, 3});
-  model.insertLine(0, "new");
+  model.buffer().insertLine(0, "new");
   EXPECT_EQ(caret(), (BufferCoord{2, 4}));
-  model.deleteLine(3);
+  model.buffer().deleteLine(3);
   EXPECT_EQ(caret(), (BufferCoord{2, 3}));
-  model.deleteLine(7); // out of range: ignored
-  model.insertLine(-1, "x");
+  model.buffer().deleteLine(7); // out of range: ignored
+  model.buffer().insertLine(-1, "x");
   EXPECT_EQ(text(), (Lines{"new", "a", "b"}));
-  EXPECT_FALSE(model.modified());
+  EXPECT_FALSE(model.buffer().modified());
 }
 
 TEST_F(CaretTest, SelectAllAndSelectionModes) {

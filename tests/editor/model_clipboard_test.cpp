@@ -24,16 +24,16 @@ TEST(ClipboardFormat, BrokenDataIsRefused) {
 TEST_F(ClipboardTest, NormalCopyAndPasteRoundTrip) {
   load({"[A] one", "[B] two"});
   select({5, 1}, {4, 2});
-  model.copyToClipboard();
+  CommandExecutor(model).copyToClipboard();
   ASSERT_TRUE(host.clipboard);
   EXPECT_EQ(host.clipboard->bytes, "one\n[B]");
   EXPECT_EQ(host.clipboard->mode, SelectionMode::Normal);
 
   model.setCaretXY({8, 2});
-  model.pasteFromClipboard();
+  CommandExecutor(model).pasteFromClipboard();
   EXPECT_EQ(text(), (Lines{"[A] one", "[B] twoone", "[B]"}));
   EXPECT_EQ(caret(), (BufferCoord{4, 3})); // after the pasted text
-  model.undo();
+  CommandExecutor(model).undo();
   EXPECT_EQ(text(), (Lines{"[A] one", "[B] two"}));
 }
 
@@ -41,17 +41,17 @@ TEST_F(ClipboardTest, ColumnCopyAndPasteRoundTrip) {
   load({"abcd", "efgh", "ij"});
   model.setSelectionMode(SelectionMode::Column);
   select({2, 1}, {4, 3});
-  model.copyToClipboard();
+  CommandExecutor(model).copyToClipboard();
   EXPECT_EQ(host.clipboard->bytes, "bc\nfg\nj");
   EXPECT_EQ(host.clipboard->mode, SelectionMode::Column);
 
   // Pasting as a column goes into the same column of the following lines, adding lines
   // and blanks where the text is too short.
   model.setCaretXY({4, 2});
-  model.pasteFromClipboard();
+  CommandExecutor(model).pasteFromClipboard();
   EXPECT_EQ(text(), (Lines{"abcd", "efgbch", "ij fg", "   j"}));
   EXPECT_EQ(caret(), (BufferCoord{5, 4}));
-  model.undo();
+  CommandExecutor(model).undo();
   EXPECT_EQ(text(), (Lines{"abcd", "efgh", "ij"}));
 }
 
@@ -59,12 +59,12 @@ TEST_F(ClipboardTest, LineCopyAndPasteRoundTrip) {
   load({"one", "two", "three"});
   model.setSelectionMode(SelectionMode::Line);
   select({2, 1}, {1, 2});
-  model.copyToClipboard();
+  CommandExecutor(model).copyToClipboard();
   EXPECT_EQ(host.clipboard->bytes, "one\ntwo\n");
   EXPECT_EQ(host.clipboard->mode, SelectionMode::Line);
 
   model.setCaretXY({3, 3}); // whole lines go in before the caret's line
-  model.pasteFromClipboard();
+  CommandExecutor(model).pasteFromClipboard();
   EXPECT_EQ(text(), (Lines{"one", "two", "one", "two", "three"}));
   EXPECT_EQ(caret(), (BufferCoord{1, 5}));
 }
@@ -73,7 +73,7 @@ TEST_F(ClipboardTest, PlainTextPastesAsNormalTextWithAnyLineBreaks) {
   load({"xy"});
   host.clipboard = ClipboardText{"1\r\n2\r3", std::nullopt};
   model.setCaretXY({2, 1});
-  model.pasteFromClipboard();
+  CommandExecutor(model).pasteFromClipboard();
   EXPECT_EQ(text(), (Lines{"x1", "2", "3y"}));
 }
 
@@ -81,33 +81,33 @@ TEST_F(ClipboardTest, PasteReplacesTheSelectionAndPastFillsBlanks) {
   load({"abc"});
   host.clipboard = ClipboardText{"Z", SelectionMode::Normal};
   select({1, 1}, {3, 1});
-  model.pasteFromClipboard();
+  CommandExecutor(model).pasteFromClipboard();
   EXPECT_EQ(text(), Lines{"Zc"});
   model.setCaretXY({6, 1}); // past the end of the line
-  model.pasteFromClipboard();
+  CommandExecutor(model).pasteFromClipboard();
   EXPECT_EQ(text(), Lines{"Zc   Z"});
 }
 
 TEST_F(ClipboardTest, CutRemovesAndIsUndoable) {
   load({"hello world"});
   select({6, 1}, {12, 1});
-  model.cutToClipboard();
+  CommandExecutor(model).cutToClipboard();
   EXPECT_EQ(host.clipboard->bytes, " world");
   EXPECT_EQ(text(), Lines{"hello"});
-  model.undo();
+  CommandExecutor(model).undo();
   EXPECT_EQ(text(), Lines{"hello world"});
 }
 
 TEST_F(ClipboardTest, EmptySelectionOrEmptyClipboardDoNothing) {
   load({"abc"});
   host.clipboard = ClipboardText{"keep", SelectionMode::Normal};
-  model.copyToClipboard();
-  model.cutToClipboard();
+  CommandExecutor(model).copyToClipboard();
+  CommandExecutor(model).cutToClipboard();
   EXPECT_EQ(host.clipboard->bytes, "keep");
   host.clipboard.reset();
-  model.pasteFromClipboard();
+  CommandExecutor(model).pasteFromClipboard();
   EXPECT_EQ(text(), Lines{"abc"});
-  EXPECT_FALSE(model.canUndo());
+  EXPECT_FALSE(CommandExecutor(model).canUndo());
 }
 
 TEST_F(ClipboardTest, ReadOnlyAllowsCopyAndSelectAllOnly) {
@@ -115,15 +115,15 @@ TEST_F(ClipboardTest, ReadOnlyAllowsCopyAndSelectAllOnly) {
   model.setReadOnly(true);
   model.selectAll();
   EXPECT_EQ(model.selText(), "abc");
-  model.copyToClipboard();
+  CommandExecutor(model).copyToClipboard();
   EXPECT_EQ(host.clipboard->bytes, "abc");
   host.clipboard = ClipboardText{"x", SelectionMode::Normal};
-  model.cutToClipboard();
-  model.pasteFromClipboard();
+  CommandExecutor(model).cutToClipboard();
+  CommandExecutor(model).pasteFromClipboard();
   for (EditorCommand c : {ecCut, ecPaste, ecDeleteChar, ecLineBreak, ecDeleteLine, ecBlockIndent})
     run(c);
   type("q");
-  model.setSelText("zz");
+  CommandExecutor(model).setSelText("zz");
   EXPECT_EQ(text(), Lines{"abc"});
   EXPECT_EQ(host.clipboard->bytes, "x");
 }
@@ -132,13 +132,13 @@ TEST_F(ClipboardTest, AFailingClipboardLosesNothing) {
   load({"abc"});
   select({1, 1}, {3, 1});
   host.failCopy = true;
-  EXPECT_THROW(model.cutToClipboard(), std::runtime_error);
+  EXPECT_THROW(CommandExecutor(model).cutToClipboard(), std::runtime_error);
   EXPECT_EQ(text(), Lines{"abc"});
   EXPECT_EQ(model.selText(), "ab");
   host.failPaste = true;
-  EXPECT_THROW(model.pasteFromClipboard(), std::runtime_error);
+  EXPECT_THROW(CommandExecutor(model).pasteFromClipboard(), std::runtime_error);
   EXPECT_EQ(text(), Lines{"abc"});
-  EXPECT_FALSE(model.canUndo());
+  EXPECT_FALSE(CommandExecutor(model).canUndo());
 }
 
 } // namespace

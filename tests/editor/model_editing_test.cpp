@@ -13,10 +13,10 @@ TEST_F(EditingTest, TypingPastTheEndOfLineFillsWithBlanks) {
 }
 
 TEST_F(EditingTest, TypingIntoAnEmptyDocumentMakesALine) {
-  model.clearLines();
+  model.buffer().clear();
   type("a");
   EXPECT_EQ(text(), Lines{"a"});
-  model.undo();
+  CommandExecutor(model).undo();
   EXPECT_TRUE(text().empty());
 }
 
@@ -33,10 +33,10 @@ TEST_F(EditingTest, OverwriteReplacesTheCharacterAtTheCaret) {
 
 TEST_F(EditingTest, ControlCharactersAreNotTyped) {
   load({"a"});
-  model.executeCommand(ecChar, '\t');
-  model.executeCommand(ecChar, '\0');
+  CommandExecutor(model).execute(ecChar, '\t');
+  CommandExecutor(model).execute(ecChar, '\0');
   EXPECT_EQ(text(), Lines{"a"});
-  EXPECT_FALSE(model.canUndo());
+  EXPECT_FALSE(CommandExecutor(model).canUndo());
 }
 
 TEST_F(EditingTest, DeleteAndBackspaceJoinLines) {
@@ -136,7 +136,7 @@ TEST_F(EditingTest, WordAndLineDeletions) {
     run(c.command);
     EXPECT_EQ(text(), c.after);
     EXPECT_EQ(caret(), c.caret);
-    model.undo();
+    CommandExecutor(model).undo();
     EXPECT_EQ(text(), (Lines{"[AB] one text", "next"}));
   }
 }
@@ -156,7 +156,7 @@ TEST_F(EditingTest, BlockIndentAndUnindentKeepTheSelection) {
   run(ecBlockUnindent);
   run(ecBlockUnindent); // nothing left to remove: no change recorded
   EXPECT_EQ(text(), (Lines{"a", "b", "c"}));
-  EXPECT_EQ(model.undoEntryCount(), 2);
+  EXPECT_EQ(model.buffer().undoEntryCount(), 2);
 
   load({"\tx", " y"});
   model.setCaretXY({2, 1});
@@ -201,24 +201,24 @@ TEST_F(EditingTest, TabKeysInsertNothing) {
   run(ecTab);
   run(ecShiftTab);
   EXPECT_EQ(text(), Lines{"a"});
-  EXPECT_FALSE(model.canUndo());
+  EXPECT_FALSE(CommandExecutor(model).canUndo());
 }
 
 TEST_F(EditingTest, DragAndDropMovesOrCopiesAsOneChange) {
   load({"one two three"});
   select({5, 1}, {8, 1});
-  EXPECT_TRUE(model.dropSelectionAt({14, 1}, DropAction::Move));
+  EXPECT_TRUE(CommandExecutor(model).dropSelectionAt({14, 1}, DropAction::Move));
   EXPECT_EQ(text(), Lines{"one  threetwo"});
   EXPECT_EQ(model.selText(), "two");
-  model.undo();
+  CommandExecutor(model).undo();
   EXPECT_EQ(text(), Lines{"one two three"});
 
   select({5, 1}, {8, 1});
-  EXPECT_FALSE(model.dropSelectionAt({6, 1}, DropAction::Move)); // inside itself
-  EXPECT_TRUE(model.dropSelectionAt({1, 1}, DropAction::Copy));
+  EXPECT_FALSE(CommandExecutor(model).dropSelectionAt({6, 1}, DropAction::Move)); // inside itself
+  EXPECT_TRUE(CommandExecutor(model).dropSelectionAt({1, 1}, DropAction::Copy));
   EXPECT_EQ(text(), Lines{"twoone two three"});
   model.setReadOnly(true);
-  EXPECT_FALSE(model.dropSelectionAt({1, 1}, DropAction::Copy));
+  EXPECT_FALSE(CommandExecutor(model).dropSelectionAt({1, 1}, DropAction::Copy));
 }
 
 } // namespace

@@ -25,18 +25,18 @@ struct Edit {
 };
 
 Edit command(const char *name, EditorCommand command, char ch = 0) {
-  return {name, [=](EditorModel &m, FakeHost &) { m.executeCommand(command, ch); }};
+  return {name, [=](EditorModel &m, FakeHost &) { CommandExecutor(m).execute(command, ch); }};
 }
 
 Edit paste(const char *name, const char *text, SelectionMode mode) {
   return {name, [=](EditorModel &m, FakeHost &host) {
             host.clipboard = ClipboardText{text, mode};
-            m.executeCommand(ecPaste);
+            CommandExecutor(m).execute(ecPaste);
           }};
 }
 
 Edit drop(const char *name, BufferCoord at, DropAction action) {
-  return {name, [=](EditorModel &m, FakeHost &) { m.dropSelectionAt(at, action); }};
+  return {name, [=](EditorModel &m, FakeHost &) { CommandExecutor(m).dropSelectionAt(at, action); }};
 }
 
 const Start kStarts[] = {
@@ -79,7 +79,7 @@ const Edit kEdits[] = {
     paste("paste lines", "p\nq\n", SelectionMode::Line),
     drop("drop a copy at the start", {1, 1}, DropAction::Copy),
     drop("drop a move far past the end", {5000, 90}, DropAction::Move),
-    {"set the selected text", [](EditorModel &m, FakeHost &) { m.setSelText("s\nt"); }},
+    {"set the selected text", [](EditorModel &m, FakeHost &) { CommandExecutor(m).setSelText("s\nt"); }},
 };
 
 TEST_F(EmptyDocumentTest, EveryEditKeepsTheInvariantsAndUndoRetracesIt) {
@@ -89,7 +89,7 @@ TEST_F(EmptyDocumentTest, EveryEditKeepsTheInvariantsAndUndoRetracesIt) {
         for (const Edit &edit : kEdits) {
           SCOPED_TRACE(std::string(start.name) + ", mode " + std::to_string(static_cast<int>(mode)) +
                        ", " + selection.name + ", " + edit.name);
-          model.setLines(start.lines);
+          model.buffer().setLines(start.lines);
           model.setSelectionMode(mode);
           selection.make(model);
           ASSERT_NO_FATAL_FAILURE(expectConsistent(model));
@@ -97,14 +97,14 @@ TEST_F(EmptyDocumentTest, EveryEditKeepsTheInvariantsAndUndoRetracesIt) {
           edit.run(model, host);
           ASSERT_NO_FATAL_FAILURE(expectConsistent(model));
           const Lines after = text();
-          if (!model.canUndo()) {
+          if (!CommandExecutor(model).canUndo()) {
             EXPECT_EQ(after, start.lines) << "the text changed without an undo entry";
             continue;
           }
-          model.undo();
+          CommandExecutor(model).undo();
           ASSERT_NO_FATAL_FAILURE(expectConsistent(model));
           EXPECT_EQ(text(), start.lines);
-          model.redo();
+          CommandExecutor(model).redo();
           ASSERT_NO_FATAL_FAILURE(expectConsistent(model));
           EXPECT_EQ(text(), after);
         }
@@ -133,7 +133,7 @@ TEST_F(EmptyDocumentTest, CuttingEveryLineAndPastingBringsThemAllBack) {
 // nothing: Copy and Cut leave what it holds.
 TEST_F(EmptyDocumentTest, CopyingASelectionOfNoTextKeepsTheClipboard) {
   for (const SelectionMode mode : kModes) {
-    model.clearLines();
+    model.buffer().clear();
     host.clipboard = ClipboardText{"kept", SelectionMode::Line};
     model.setSelectionMode(mode);
     run(ecSelRight, 3);

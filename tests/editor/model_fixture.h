@@ -3,7 +3,9 @@
 // holds a clipboard, and a model filled with given lines.
 
 #include "EditorHost.h"
+#include "CommandExecutor.h"
 #include "EditorModel.h"
+#include "SearchReplace.h"
 
 #include <gtest/gtest.h>
 
@@ -49,13 +51,13 @@ protected:
   ModelTest() { model.setHost(&host); }
 
   void load(std::initializer_list<const char *> lines) {
-    model.setLines(std::vector<std::string>(lines.begin(), lines.end()));
+    model.buffer().setLines(std::vector<std::string>(lines.begin(), lines.end()));
   }
-  void type(std::string_view text) { model.typeText(text); }
+  void type(std::string_view text) { CommandExecutor(model).typeText(text); }
   void run(EditorCommand command, int times = 1) {
-    for (int i = 0; i < times; ++i) model.executeCommand(command);
+    for (int i = 0; i < times; ++i) CommandExecutor(model).execute(command);
   }
-  std::vector<std::string> text() const { return model.lines(); }
+  std::vector<std::string> text() const { return model.buffer().lines(); }
   BufferCoord caret() const { return model.caretXY(); }
   void select(BufferCoord from, BufferCoord to) {
     model.setCaretXY(to);
@@ -73,9 +75,9 @@ using Lines = std::vector<std::string>;
 // caret and both ends of the selection stand on a line of the text (line 1 when there is
 // none) at a column the caret may reach.
 inline void expectConsistent(const EditorModel &model) {
-  for (const std::string &line : model.lines())
+  for (const std::string &line : model.buffer().lines())
     ASSERT_EQ(line.find_first_of("\r\n"), std::string::npos) << "a line holds a line break";
-  const int lastLine = std::max(1, model.lineCount());
+  const int lastLine = std::max(1, model.buffer().count());
   for (const BufferCoord pos : {model.caretXY(), model.blockBegin(), model.blockEnd()}) {
     ASSERT_GE(pos.y, 1);
     ASSERT_LE(pos.y, lastLine);

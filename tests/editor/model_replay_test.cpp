@@ -33,14 +33,14 @@ TEST_F(ReplayTest, UndoAndRedoRetraceEveryRandomSession) {
   std::array<int, 3> emptySteps{}; // steps taken on a document without lines, per mode
   for (unsigned seed = 1; seed <= 30; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    model.setLines(kStartTexts[seed % std::size(kStartTexts)]);
-    model.setMaxUndo(100000);
+    model.buffer().setLines(kStartTexts[seed % std::size(kStartTexts)]);
+    model.buffer().setMaxUndo(100000);
     model.setOptions(model.options() & ~eoGroupUndo);
     model.setSelectionMode(kModes[(seed / 3) % 3]);
     std::mt19937 rng(seed);
     std::vector<Lines> states{text()};
     for (int step = 0; step < 300; ++step) {
-      const int entriesBefore = model.undoEntryCount();
+      const int entriesBefore = model.buffer().undoEntryCount();
       if (step % 37 == 0) {
         // Anywhere, also far past the end of the text; sometimes selecting up to there.
         const BufferCoord far{static_cast<int>(rng() % 2000) + 1, static_cast<int>(rng() % 60) + 1};
@@ -51,36 +51,36 @@ TEST_F(ReplayTest, UndoAndRedoRetraceEveryRandomSession) {
         // Cut every line, then go on in any selection mode from the empty document.
         model.setSelectionMode(SelectionMode::Line);
         model.selectAll();
-        model.cutToClipboard();
+        CommandExecutor(model).cutToClipboard();
         model.setSelectionMode(kModes[rng() % 3]);
       } else if (step % 53 == 0) {
-        model.searchReplace("e", "E\n", ssoReplace);
+        SearchReplace(model).run("e", "E\n", ssoReplace);
       } else if (step % 29 == 0) {
-        model.dropSelectionAt({static_cast<int>(rng() % 12) + 1, static_cast<int>(rng() % 8) + 1},
+        CommandExecutor(model).dropSelectionAt({static_cast<int>(rng() % 12) + 1, static_cast<int>(rng() % 8) + 1},
                               rng() % 2 == 0 ? DropAction::Move : DropAction::Copy);
       } else {
-        if (model.lineCount() == 0) ++emptySteps[static_cast<std::size_t>(model.selectionMode())];
-        model.executeCommand(kCommands[rng() % std::size(kCommands)], "ab ([)]"[rng() % 7]);
+        if (model.buffer().count() == 0) ++emptySteps[static_cast<std::size_t>(model.selectionMode())];
+        CommandExecutor(model).execute(kCommands[rng() % std::size(kCommands)], "ab ([)]"[rng() % 7]);
       }
       ASSERT_NO_FATAL_FAILURE(expectConsistent(model)) << "step " << step;
-      if (model.undoEntryCount() != entriesBefore) states.push_back(text());
+      if (model.buffer().undoEntryCount() != entriesBefore) states.push_back(text());
     }
     const Lines final = text();
     // Each Undo takes back one change: walk the recorded states back to the start.
     for (auto it = states.rbegin() + 1; it != states.rend(); ++it) {
-      ASSERT_TRUE(model.canUndo());
-      model.undo();
+      ASSERT_TRUE(CommandExecutor(model).canUndo());
+      CommandExecutor(model).undo();
       ASSERT_EQ(text(), *it);
       ASSERT_NO_FATAL_FAILURE(expectConsistent(model));
     }
-    EXPECT_FALSE(model.canUndo());
+    EXPECT_FALSE(CommandExecutor(model).canUndo());
     for (auto it = states.begin() + 1; it != states.end(); ++it) {
-      ASSERT_TRUE(model.canRedo());
-      model.redo();
+      ASSERT_TRUE(CommandExecutor(model).canRedo());
+      CommandExecutor(model).redo();
       ASSERT_EQ(text(), *it);
       ASSERT_NO_FATAL_FAILURE(expectConsistent(model));
     }
-    EXPECT_FALSE(model.canRedo());
+    EXPECT_FALSE(CommandExecutor(model).canRedo());
     EXPECT_EQ(text(), final);
   }
   // The sessions did reach empty documents in every mode, not only start from them.

@@ -37,13 +37,13 @@ TEST_F(SearchTest, FindNextWalksThroughAdjacentOccurrencesAndStopsAtTheLast) {
   const std::pair<BufferCoord, BufferCoord> expected[] = {
       {{1, 1}, {3, 1}}, {{3, 1}, {5, 1}}, {{3, 2}, {5, 2}}};
   for (const auto &[from, to] : expected) {
-    EXPECT_EQ(model.searchReplace("ab", "", 0), 1);
+    EXPECT_EQ(SearchReplace(model).run("ab", "", 0), 1);
     EXPECT_EQ(model.blockBegin(), from);
     EXPECT_EQ(model.blockEnd(), to);
     EXPECT_EQ(caret(), to);
   }
   // No wrap-around: the last occurrence stays selected.
-  EXPECT_EQ(model.searchReplace("ab", "", 0), 0);
+  EXPECT_EQ(SearchReplace(model).run("ab", "", 0), 0);
   EXPECT_EQ(model.blockBegin(), (BufferCoord{3, 2}));
   EXPECT_EQ(caret(), (BufferCoord{5, 2}));
 }
@@ -51,96 +51,96 @@ TEST_F(SearchTest, FindNextWalksThroughAdjacentOccurrencesAndStopsAtTheLast) {
 TEST_F(SearchTest, AnOccurrenceAtTheCaretIsFoundForward) {
   load({"xxab"});
   model.setCaretXY({3, 1});
-  EXPECT_EQ(model.searchReplace("ab", "", 0), 1);
+  EXPECT_EQ(SearchReplace(model).run("ab", "", 0), 1);
   EXPECT_EQ(model.blockBegin(), (BufferCoord{3, 1}));
 }
 
 TEST_F(SearchTest, BackwardsCountsOnlyOccurrencesEndingBeforeTheCaret) {
   load({"ab ab", "abXab"});
   model.setCaretXY({5, 2}); // inside the second "ab" of line 2
-  EXPECT_EQ(model.searchReplace("ab", "", ssoBackwards), 1);
+  EXPECT_EQ(SearchReplace(model).run("ab", "", ssoBackwards), 1);
   EXPECT_EQ(model.blockBegin(), (BufferCoord{1, 2}));
   EXPECT_EQ(caret(), (BufferCoord{1, 2})); // on the first character
-  EXPECT_EQ(model.searchReplace("ab", "", ssoBackwards), 1);
+  EXPECT_EQ(SearchReplace(model).run("ab", "", ssoBackwards), 1);
   EXPECT_EQ(model.blockBegin(), (BufferCoord{4, 1}));
-  EXPECT_EQ(model.searchReplace("ab", "", ssoBackwards), 1);
+  EXPECT_EQ(SearchReplace(model).run("ab", "", ssoBackwards), 1);
   EXPECT_EQ(model.blockBegin(), (BufferCoord{1, 1}));
-  EXPECT_EQ(model.searchReplace("ab", "", ssoBackwards), 0);
+  EXPECT_EQ(SearchReplace(model).run("ab", "", ssoBackwards), 0);
   EXPECT_EQ(model.blockBegin(), (BufferCoord{1, 1}));
 }
 
 TEST_F(SearchTest, EmptySearchTextOrNoOccurrenceChangesNothing) {
   load({"abc"});
   select({1, 1}, {2, 1});
-  EXPECT_EQ(model.searchReplace("", "x", ssoReplaceAll), 0);
-  EXPECT_EQ(model.searchReplace("zz", "x", ssoReplaceAll), 0);
+  EXPECT_EQ(SearchReplace(model).run("", "x", ssoReplaceAll), 0);
+  EXPECT_EQ(SearchReplace(model).run("zz", "x", ssoReplaceAll), 0);
   EXPECT_EQ(text(), Lines{"abc"});
   EXPECT_EQ(model.selText(), "a");
-  EXPECT_FALSE(model.canUndo());
+  EXPECT_FALSE(CommandExecutor(model).canUndo());
 }
 
 TEST_F(SearchTest, FindIgnoresTheReplacementText) {
   load({"a a"});
-  EXPECT_EQ(model.searchReplace("a", "b", 0), 1);
+  EXPECT_EQ(SearchReplace(model).run("a", "b", 0), 1);
   EXPECT_EQ(text(), Lines{"a a"});
 }
 
 TEST_F(SearchTest, ReplaceTakesTheNextOccurrenceEachTimeAndUndoesInOneStep) {
   load({"one two one", "one"});
   model.setCaretXY({2, 1});
-  EXPECT_EQ(model.searchReplace("one", "1", ssoReplace), 1);
+  EXPECT_EQ(SearchReplace(model).run("one", "1", ssoReplace), 1);
   EXPECT_EQ(text(), (Lines{"one two 1", "one"}));
   EXPECT_EQ(caret(), (BufferCoord{10, 1})); // just after the inserted text
   EXPECT_FALSE(model.selAvail());
-  EXPECT_EQ(model.undoEntryCount(), 2);
+  EXPECT_EQ(model.buffer().undoEntryCount(), 2);
 
-  EXPECT_EQ(model.searchReplace("one", "1", ssoReplace), 1);
+  EXPECT_EQ(SearchReplace(model).run("one", "1", ssoReplace), 1);
   EXPECT_EQ(text(), (Lines{"one two 1", "1"}));
 
   model.setOptions(model.options() & ~eoGroupUndo);
-  model.undo();
+  CommandExecutor(model).undo();
   EXPECT_EQ(text(), (Lines{"one two 1", "one"}));
-  model.undo();
+  CommandExecutor(model).undo();
   EXPECT_EQ(text(), (Lines{"one two one", "one"}));
 }
 
 TEST_F(SearchTest, ReplaceAllFromTheMiddleLeavesEarlierOccurrences) {
   load({"a1 a2", "a3"});
   model.setCaretXY({3, 1});
-  EXPECT_EQ(model.searchReplace("a", "b", ssoReplaceAll), 2);
+  EXPECT_EQ(SearchReplace(model).run("a", "b", ssoReplaceAll), 2);
   EXPECT_EQ(text(), (Lines{"a1 b2", "b3"}));
   EXPECT_EQ(caret(), (BufferCoord{2, 2}));
 }
 
 TEST_F(SearchTest, ReplaceAllNeverSearchesInsertedText) {
   load({"a xa", "aa"});
-  EXPECT_EQ(model.searchReplace("a", "aa", ssoReplaceAll), 4);
+  EXPECT_EQ(SearchReplace(model).run("a", "aa", ssoReplaceAll), 4);
   EXPECT_EQ(text(), (Lines{"aa xaa", "aaaa"}));
-  EXPECT_EQ(model.undoEntryCount(), 8); // two entries per replacement
+  EXPECT_EQ(model.buffer().undoEntryCount(), 8); // two entries per replacement
 }
 
 TEST_F(SearchTest, ReplaceAllWithLongerAndEmptyTextsMovesTheLaterOccurrences) {
   load({"ab.ab.ab"});
-  EXPECT_EQ(model.searchReplace("ab", "XYZ", ssoReplaceAll), 3);
+  EXPECT_EQ(SearchReplace(model).run("ab", "XYZ", ssoReplaceAll), 3);
   EXPECT_EQ(text(), Lines{"XYZ.XYZ.XYZ"});
   model.setCaretXY({1, 1});
-  EXPECT_EQ(model.searchReplace("xyz", "", ssoReplaceAll), 3);
+  EXPECT_EQ(SearchReplace(model).run("xyz", "", ssoReplaceAll), 3);
   EXPECT_EQ(text(), Lines{".."});
 }
 
 TEST_F(SearchTest, ReplacementWithALineBreakKeepsTheRestOfTheLineInTheSearch) {
   load({"a-a-a", "a"});
-  EXPECT_EQ(model.searchReplace("-", "\n", ssoReplaceAll), 2);
+  EXPECT_EQ(SearchReplace(model).run("-", "\n", ssoReplaceAll), 2);
   EXPECT_EQ(text(), (Lines{"a", "a", "a", "a"}));
   model.setCaretXY({1, 1});
-  EXPECT_EQ(model.searchReplace("a", "b\nc", ssoReplaceAll), 4);
+  EXPECT_EQ(SearchReplace(model).run("a", "b\nc", ssoReplaceAll), 4);
   EXPECT_EQ(text(), (Lines{"b", "c", "b", "c", "b", "c", "b", "c"}));
 }
 
 TEST_F(SearchTest, ReplaceAllFreezesTheDisplayAndRepaintsOnce) {
   load({"a", "a", "a"});
   host = FakeHost{};
-  EXPECT_EQ(model.searchReplace("a", "b", ssoReplaceAll), 3);
+  EXPECT_EQ(SearchReplace(model).run("a", "b", ssoReplaceAll), 3);
   EXPECT_EQ(host.updateEndedCalls, 1);
   EXPECT_EQ(host.lineCalls, 0);
   EXPECT_EQ(host.caretCalls, 0);
@@ -148,28 +148,28 @@ TEST_F(SearchTest, ReplaceAllFreezesTheDisplayAndRepaintsOnce) {
 
 TEST_F(SearchTest, CaseAndWholeWordReachTheSearch) {
   load({"[ABCD] x", "[abc] y", "[ABC_2] z"});
-  EXPECT_EQ(model.searchReplace("ABC", "Q", ssoReplaceAll | ssoWholeWord), 2);
+  EXPECT_EQ(SearchReplace(model).run("ABC", "Q", ssoReplaceAll | ssoWholeWord), 2);
   EXPECT_EQ(text(), (Lines{"[ABCD] x", "[Q] y", "[Q_2] z"}));
   model.setCaretXY({1, 1});
-  EXPECT_EQ(model.searchReplace("abc", "Q", ssoReplaceAll | ssoMatchCase), 0);
+  EXPECT_EQ(SearchReplace(model).run("abc", "Q", ssoReplaceAll | ssoMatchCase), 0);
 }
 
 TEST_F(SearchTest, AFarMatchComesToAboutTheMiddleOfTheView) {
   std::vector<std::string> lines(200, "x");
   lines[150] = "target";
   lines[24] = "near";
-  model.setLines(lines);
+  model.buffer().setLines(lines);
   model.setLinesInWindow(20);
-  EXPECT_EQ(model.searchReplace("near", "", 0), 1); // line 25: just below the view
+  EXPECT_EQ(SearchReplace(model).run("near", "", 0), 1); // line 25: just below the view
   EXPECT_EQ(model.topLine(), 6);                    // minimal: it becomes the bottom line
-  EXPECT_EQ(model.searchReplace("target", "", 0), 1); // line 151: far away
+  EXPECT_EQ(SearchReplace(model).run("target", "", 0), 1); // line 151: far away
   EXPECT_EQ(model.topLine(), 141);
 }
 
 TEST_F(SearchTest, InLineModeTheOccurrenceIsSelectedAsText) {
   load({"one two"});
   model.setSelectionMode(SelectionMode::Line);
-  EXPECT_EQ(model.searchReplace("two", "", 0), 1);
+  EXPECT_EQ(SearchReplace(model).run("two", "", 0), 1);
   EXPECT_EQ(model.selectionMode(), SelectionMode::Normal);
   EXPECT_EQ(model.selText(), "two");
 }
@@ -177,7 +177,7 @@ TEST_F(SearchTest, InLineModeTheOccurrenceIsSelectedAsText) {
 TEST_F(SearchTest, ReadOnlyFindsButDoesNotReplace) {
   load({"a a"});
   model.setReadOnly(true);
-  EXPECT_EQ(model.searchReplace("a", "b", ssoReplaceAll), 1);
+  EXPECT_EQ(SearchReplace(model).run("a", "b", ssoReplaceAll), 1);
   EXPECT_EQ(text(), Lines{"a a"});
   EXPECT_EQ(model.selText(), "a");
 }
@@ -185,10 +185,10 @@ TEST_F(SearchTest, ReadOnlyFindsButDoesNotReplace) {
 TEST_F(SearchTest, EntireScopeAndSelectedOnlySetTheRange) {
   load({"a a", "a"});
   model.setCaretXY({1, 2});
-  EXPECT_EQ(model.searchReplace("a", "b", ssoReplaceAll | ssoEntireScope), 3);
+  EXPECT_EQ(SearchReplace(model).run("a", "b", ssoReplaceAll | ssoEntireScope), 3);
   EXPECT_EQ(text(), (Lines{"b b", "b"}));
   select({2, 1}, {1, 2});
-  EXPECT_EQ(model.searchReplace("b", "c", ssoReplaceAll | ssoSelectedOnly), 1);
+  EXPECT_EQ(SearchReplace(model).run("b", "c", ssoReplaceAll | ssoSelectedOnly), 1);
   EXPECT_EQ(text(), (Lines{"b c", "b"}));
 }
 

@@ -34,15 +34,15 @@ TEST_F(ClipboardTest, NormalSelectionRoundTrip) {
 
   model().setCaretXY({5, 3});
   QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier); // Shift+Ins pastes
-  EXPECT_EQ(model().lines()[2], "[C] caf\xE9");
-  EXPECT_EQ(model().lines()[3], "[B]three");
+  EXPECT_EQ(model().buffer().lines()[2], "[C] caf\xE9");
+  EXPECT_EQ(model().buffer().lines()[3], "[B]three");
   EXPECT_EQ(model().caretXY(), (BufferCoord{4, 4}));
 }
 
 TEST_F(ClipboardTest, ColumnSelectionRoundTrip) {
   setLines({"abcdef", "ghijkl", "mnopqr"});
   select({2, 1}, {4, 2}, SelectionMode::Column);
-  model().copyToClipboard();
+  CommandExecutor(model()).copyToClipboard();
 
   EXPECT_EQ(plainText(), QStringLiteral("bc\nhi"));
   EXPECT_EQ(privateData(), QByteArray("\x01" "bc\r\nhi\x00", 8));
@@ -50,22 +50,22 @@ TEST_F(ClipboardTest, ColumnSelectionRoundTrip) {
   // Pasted in its mode: as a column, whatever mode the editor is in now.
   select({1, 1}, {1, 1}, SelectionMode::Normal);
   model().setCaretXY({1, 2});
-  model().pasteFromClipboard();
-  EXPECT_EQ(model().lines(), (std::vector<std::string>{"abcdef", "bcghijkl", "himnopqr"}));
+  CommandExecutor(model()).pasteFromClipboard();
+  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"abcdef", "bcghijkl", "himnopqr"}));
 }
 
 TEST_F(ClipboardTest, LineSelectionRoundTrip) {
   setLines({"one", "two", "three"});
   select({2, 1}, {1, 2}, SelectionMode::Line);
-  model().copyToClipboard();
+  CommandExecutor(model()).copyToClipboard();
 
   EXPECT_EQ(plainText(), QStringLiteral("one\ntwo\n"));
   EXPECT_EQ(privateData(), QByteArray("\x02" "one\r\ntwo\r\n\x00", 12));
 
   model().setSelectionMode(SelectionMode::Normal);
   model().setCaretXY({3, 3});
-  model().pasteFromClipboard();
-  EXPECT_EQ(model().lines(), (std::vector<std::string>{"one", "two", "one", "two", "three"}));
+  CommandExecutor(model()).pasteFromClipboard();
+  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"one", "two", "one", "two", "three"}));
 }
 
 // Text copied in another program: plain text only, through the code page, "?" for what it
@@ -74,8 +74,8 @@ TEST_F(ClipboardTest, ForeignPlainTextIsPastedAsCodePageText) {
   setLines({"[A] "});
   model().setCaretXY({5, 1});
   QApplication::clipboard()->setText(QString::fromUtf8("\xC3\xA4\xE2\x82\xAC\xD0\xB6\r\nx\ny"));
-  model().pasteFromClipboard();
-  EXPECT_EQ(model().lines(), (std::vector<std::string>{"[A] \xE4\x80?", "x", "y"}));
+  CommandExecutor(model()).pasteFromClipboard();
+  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"[A] \xE4\x80?", "x", "y"}));
 }
 
 TEST_F(ClipboardTest, UnreadablePrivateFormatFailsWithTheEditorsMessage) {
@@ -85,18 +85,18 @@ TEST_F(ClipboardTest, UnreadablePrivateFormatFailsWithTheEditorsMessage) {
   data->setText(QStringLiteral("plain"));
   QApplication::clipboard()->setMimeData(data);
   try {
-    model().pasteFromClipboard();
+    CommandExecutor(model()).pasteFromClipboard();
     FAIL() << "an unreadable private format must not paste";
   } catch (const std::runtime_error &e) {
     EXPECT_STREQ(e.what(), "Clipboard paste operation failed.");
   }
-  EXPECT_EQ(model().lines().front(), "keep");
+  EXPECT_EQ(model().buffer().lines().front(), "keep");
 }
 
 TEST_F(ClipboardTest, EmptySelectionLeavesTheClipboardAlone) {
   setLines({"text"});
   QApplication::clipboard()->setText(QStringLiteral("before"));
-  model().copyToClipboard();
+  CommandExecutor(model()).copyToClipboard();
   EXPECT_EQ(plainText(), QStringLiteral("before"));
 }
 
@@ -110,10 +110,10 @@ TEST_F(ClipboardTest, EmptyDocumentTakesEveryEditingKeyInEveryMode) {
   QTest::keyClick(editor, Qt::Key_L, shiftCtrl);
   QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
-  EXPECT_TRUE(model().lines().empty());
+  EXPECT_TRUE(model().buffer().lines().empty());
   QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
   QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(model().lines(), table);
+  EXPECT_EQ(model().buffer().lines(), table);
   EXPECT_EQ(plainText(), QStringLiteral("[A] one\n[B] two\n[C] three\n"));
 
   const struct {
@@ -128,18 +128,18 @@ TEST_F(ClipboardTest, EmptyDocumentTakesEveryEditingKeyInEveryMode) {
   for (const Qt::Key modeKey : {Qt::Key_N, Qt::Key_C, Qt::Key_L})
     for (const auto &edit : edits) {
       SCOPED_TRACE("mode key " + std::to_string(modeKey) + ", key " + std::to_string(edit.key));
-      model().clearLines();
+      model().buffer().clear();
       QTest::keyClick(editor, modeKey, shiftCtrl);
       for (int i = 0; i < 3; ++i) QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
       QTest::keyClick(editor, Qt::Key_Down, Qt::ShiftModifier);
       ASSERT_TRUE(model().selAvail());
       QTest::keyClick(editor, edit.key, edit.modifiers);
-      const std::vector<std::string> after = model().lines();
+      const std::vector<std::string> after = model().buffer().lines();
       static_cast<void>(editor->grab()); // paints the text and the selection left by the key
       QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
-      EXPECT_TRUE(model().lines().empty());
+      EXPECT_TRUE(model().buffer().lines().empty());
       QTest::keyClick(editor, Qt::Key_Z, shiftCtrl);
-      EXPECT_EQ(model().lines(), after);
+      EXPECT_EQ(model().buffer().lines(), after);
     }
   EXPECT_EQ(plainText(), QStringLiteral("[A] one\n[B] two\n[C] three\n"));
 }

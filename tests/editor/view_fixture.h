@@ -2,6 +2,7 @@
 // A shown, focused editor on the offscreen platform, with a few helpers to point at text.
 
 #include "TSynEdit.h"
+#include "model/CommandExecutor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,7 +32,7 @@ protected:
   void TearDown() override { window.reset(); }
 
   void setLines(std::vector<std::string> lines) {
-    editor->model().setLines(std::move(lines));
+    editor->model().buffer().setLines(std::move(lines));
     QApplication::processEvents();
   }
 

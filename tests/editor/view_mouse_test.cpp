@@ -82,9 +82,9 @@ TEST_F(MouseTest, DroppedTextIsInsertedAtTheDropPoint) {
   QDropEvent drop(QPointF(cellPoint({5, 2})), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(viewport(), &drop);
   EXPECT_TRUE(drop.isAccepted());
-  EXPECT_EQ(model().lines(), (std::vector<std::string>{"[A] one", "[B] \xE4\x80?", "nexttwo"}));
-  model().undo();
-  EXPECT_EQ(model().lines(), (std::vector<std::string>{"[A] one", "[B] two"})) << "one undo takes the drop back";
+  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"[A] one", "[B] \xE4\x80?", "nexttwo"}));
+  CommandExecutor(model()).undo();
+  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"[A] one", "[B] two"})) << "one undo takes the drop back";
 }
 
 // Files dropped on the editor are for the window to open: here a window that takes every drag
@@ -108,7 +108,7 @@ TEST(FileDropTest, DroppedFilesGoOnToTheWindow) {
   editor->setGeometry(0, 0, 300, 200);
   window.resize(300, 200);
   window.show();
-  editor->model().setLines({"text"});
+  editor->model().buffer().setLines({"text"});
   QMimeData files;
   files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/table.jmq"))});
   files.setText(QStringLiteral("/tmp/table.jmq"));
@@ -119,7 +119,7 @@ TEST(FileDropTest, DroppedFilesGoOnToTheWindow) {
   QDropEvent drop(QPointF(at), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(editor->viewport(), &drop);
   EXPECT_EQ(window.filesDropped, 1);
-  EXPECT_EQ(editor->model().lines().front(), "text");
+  EXPECT_EQ(editor->model().buffer().lines().front(), "text");
 }
 
 TEST_F(MouseTest, ReadOnlyEditorTakesNoDrop) {
@@ -130,7 +130,7 @@ TEST_F(MouseTest, ReadOnlyEditorTakesNoDrop) {
   QDragEnterEvent enterText(cellPoint({1, 1}), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(viewport(), &enterText);
   EXPECT_FALSE(enterText.isAccepted());
-  EXPECT_EQ(model().lines().front(), "text");
+  EXPECT_EQ(model().buffer().lines().front(), "text");
 }
 
 } // namespace
@@ -168,9 +168,9 @@ TEST_F(DragTest, DraggingTheSelectionMovesItAsOneChange) {
   model().setBlockEnd({8, 1}); // "one"
   dragSelectionTo({5, 2}, Qt::NoModifier);
   pressAndDrag({6, 1});
-  EXPECT_EQ(model().lines(), (std::vector<std::string>{"[A]  two", "[B] onethree"}));
-  model().undo();
-  EXPECT_EQ(model().lines(), (std::vector<std::string>{"[A] one two", "[B] three"}));
+  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"[A]  two", "[B] onethree"}));
+  CommandExecutor(model()).undo();
+  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"[A] one two", "[B] three"}));
 }
 
 TEST_F(DragTest, CtrlDragCopiesTheSelection) {
@@ -179,7 +179,7 @@ TEST_F(DragTest, CtrlDragCopiesTheSelection) {
   model().setBlockEnd({8, 1});
   dragSelectionTo({5, 2}, Qt::ControlModifier);
   pressAndDrag({6, 1});
-  EXPECT_EQ(model().lines(), (std::vector<std::string>{"[A] one two", "[B] onethree"}));
+  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"[A] one two", "[B] onethree"}));
 }
 
 TEST_F(DragTest, DroppingInsideTheSelectionChangesNothing) {
@@ -188,7 +188,7 @@ TEST_F(DragTest, DroppingInsideTheSelectionChangesNothing) {
   model().setBlockEnd({12, 1});
   dragSelectionTo({7, 1}, Qt::NoModifier);
   pressAndDrag({6, 1});
-  EXPECT_EQ(model().lines().front(), "[A] one two");
+  EXPECT_EQ(model().buffer().lines().front(), "[A] one two");
 }
 
 // Moved into another program: the text now lives there and leaves the editor, as one change.
@@ -203,9 +203,9 @@ TEST_F(DragTest, MovingTheSelectionElsewhereRemovesIt) {
   });
   pressAndDrag({6, 1});
   EXPECT_EQ(carried, QStringLiteral("one "));
-  EXPECT_EQ(model().lines().front(), "[A] two");
-  model().undo();
-  EXPECT_EQ(model().lines().front(), "[A] one two");
+  EXPECT_EQ(model().buffer().lines().front(), "[A] two");
+  CommandExecutor(model()).undo();
+  EXPECT_EQ(model().buffer().lines().front(), "[A] one two");
 }
 
 } // namespace

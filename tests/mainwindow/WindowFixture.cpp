@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "TSynEdit.h"
+#include "model/CommandExecutor.h"
 #include "TableWriter.h"
 #include "model/EditorModel.h"
 
@@ -66,9 +67,9 @@ std::string WindowFixture::readBytes(const QString &file) const {
   return f.readAll().toStdString();
 }
 
-std::vector<std::string> WindowFixture::lines() const { return model().lines(); }
+std::vector<std::string> WindowFixture::lines() const { return model().buffer().lines(); }
 
-void WindowFixture::edit(const std::string &text) { model().typeText(text); }
+void WindowFixture::edit(const std::string &text) { CommandExecutor(model()).typeText(text); }
 
 QStringList WindowFixture::messages() const {
   QStringList out;

@@ -24,7 +24,7 @@ BufferCoord caret(const EditorModel &m) { return m.caretXY(); }
 } // namespace
 
 TEST_F(EditingCommands, FindDialogOptionsBecomeSearchOptions) {
-  model().setLines({"[A] abab", "[B] ABAB", "[C] ab_x abx"});
+  model().buffer().setLines({"[A] abab", "[B] ABAB", "[C] ab_x abx"});
   form->FindDialog1->setFindText("ab");
   form->FindDialog1->setOptions(frDown);
   form->FindDialog1->findNextButton()->click();
@@ -44,7 +44,7 @@ TEST_F(EditingCommands, FindDialogOptionsBecomeSearchOptions) {
 }
 
 TEST_F(EditingCommands, FindNextAlwaysUsesTheFindDialog) {
-  model().setLines({"[A] one two one two"});
+  model().buffer().setLines({"[A] one two one two"});
   form->Findnext1->trigger(); // no search yet: the empty text finds nothing
   EXPECT_FALSE(model().selAvail());
 
@@ -63,7 +63,7 @@ TEST_F(EditingCommands, FindNextAlwaysUsesTheFindDialog) {
 }
 
 TEST_F(EditingCommands, ReplaceAndReplaceAllFromTheCaret) {
-  model().setLines({"[A] a a", "[B] a"});
+  model().buffer().setLines({"[A] a a", "[B] a"});
   model().setCaretXY({6, 1});
   form->ReplaceDialog1->setFindText("a");
   form->ReplaceDialog1->setReplaceText("aa");
@@ -78,7 +78,7 @@ TEST_F(EditingCommands, ReplaceAndReplaceAllFromTheCaret) {
 }
 
 TEST_F(EditingCommands, ClipboardCommandsGoThroughTheEditor) {
-  model().setLines({"[A] one", "[B] two"});
+  model().buffer().setLines({"[A] one", "[B] two"});
   form->selectall1->trigger();
   form->copy_->trigger();
   EXPECT_EQ(QApplication::clipboard()->text(), "[A] one\n[B] two");
@@ -93,7 +93,7 @@ TEST_F(EditingCommands, MenuKeysWinOverTheEditor) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   form->editor->setFocus();
-  model().setLines({"[A] one", "[B] two"});
+  model().buffer().setLines({"[A] one", "[B] two"});
   model().setCaretXY({1, 1});
 
   QTest::keyClick(form->editor, Qt::Key_O, Qt::ControlModifier);
@@ -124,7 +124,7 @@ TEST_F(EditingCommands, MenuKeysWinOverTheEditor) {
 }
 
 TEST_F(EditingCommands, CheckFillsThePanelAndCloseHidesIt) {
-  model().setLines({"[A] a", "", "[ABCDEFG] x"});
+  model().buffer().setLines({"[A] a", "", "[ABCDEFG] x"});
   form->syncheck->trigger();
   EXPECT_TRUE(form->erroroutput->isVisibleTo(form.get()));
   EXPECT_EQ(messages(), QStringList({
@@ -138,7 +138,7 @@ TEST_F(EditingCommands, CheckFillsThePanelAndCloseHidesIt) {
   EXPECT_FALSE(model().readOnly());
 
   // A passing check leaves the panel shown and empty; the close button hides it.
-  model().setLines({"[A] a"});
+  model().buffer().setLines({"[A] a"});
   form->syncheck->trigger();
   EXPECT_TRUE(form->erroroutput->isVisibleTo(form.get()));
   EXPECT_TRUE(messages().isEmpty());
@@ -163,7 +163,7 @@ TEST_F(EditingCommands, TabMovesFromTheEditorThroughThePanel) {
 TEST_F(EditingCommands, CloseButtonByKeyboard) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  model().setLines({""});
+  model().buffer().setLines({""});
   form->syncheck->trigger();
   form->Kestobtn1->setFocus();
   QTest::keyClick(form->Kestobtn1, Qt::Key_Space);
@@ -186,7 +186,7 @@ TEST_F(EditingCommands, MessageClickMovesTheCaretToItsLine) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.message);
-    model().setLines(std::vector<std::string>(doc.begin(), doc.begin() + c.lineCount));
+    model().buffer().setLines(std::vector<std::string>(doc.begin(), doc.begin() + c.lineCount));
     model().setCaretXY({5, 1});
     form->errlist->clear();
     form->errlist->addItem(QString::fromLatin1(c.message));
@@ -203,7 +203,7 @@ TEST_F(EditingCommands, MessageClickMovesTheCaretToItsLine) {
 TEST_F(EditingCommands, MessageChosenByKeyboardMovesTheCaret) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  model().setLines({"[A] a", "", "[C] c"});
+  model().buffer().setLines({"[A] a", "", "[C] c"});
   form->syncheck->trigger();
   form->errlist->setFocus();
   QTest::keyClick(form->errlist, Qt::Key_Down);
@@ -212,7 +212,7 @@ TEST_F(EditingCommands, MessageChosenByKeyboardMovesTheCaret) {
 }
 
 TEST_F(EditingCommands, MessageClickWithNothingSelectedDoesNothing) {
-  model().setLines({"[A] a", "[B] b"});
+  model().buffer().setLines({"[A] a", "[B] b"});
   model().setCaretXY({3, 2});
   form->errlist->addItem("no text, line number: 0");
   form->errlist->setCurrentRow(-1);

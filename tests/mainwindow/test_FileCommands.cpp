@@ -8,7 +8,7 @@
 #include "TSynEdit.h"
 #include "TableWriter.h"
 #include "WindowTexts.h"
-#include "model/EditorModel.h"
+#include "model/CommandExecutor.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -48,8 +48,8 @@ TEST_F(FileCommands, OpenLoadsEntryLinesAndForgetsHistory) {
   EXPECT_EQ(saveChangesAsked, 1);
   EXPECT_EQ(lines(), (std::vector<std::string>{"[ONE] first", "[TWO] second"}));
   EXPECT_EQ(form->currentfile(), openAnswer);
-  EXPECT_FALSE(model().modified());
-  EXPECT_FALSE(model().canUndo());
+  EXPECT_FALSE(model().buffer().modified());
+  EXPECT_FALSE(CommandExecutor(model()).canUndo());
   EXPECT_FALSE(model().readOnly());
   EXPECT_EQ(form->progressbar->value(), 0);
 }
@@ -90,14 +90,14 @@ TEST_F(FileCommands, LoadWarnsOnceAboutEntriesASaveWouldChange) {
 }
 
 TEST_F(FileCommands, SaveWithoutCurrentFileAsksForAName) {
-  model().setLines({"[A] ab", "[B] c"});
+  model().buffer().setLines({"[A] ab", "[B] c"});
   saveAnswer = path("new.txt");
   form->FileSaveItem->trigger();
   EXPECT_EQ(saveAsked, 1);
   EXPECT_EQ(form->currentfile(), path("new.jmq"));
   EXPECT_EQ(readBytes(path("new.jmq")), buildTable(lines()));
   EXPECT_EQ(readBytes(path("new.jmq")).size(), 50u);
-  EXPECT_FALSE(model().modified());
+  EXPECT_FALSE(model().buffer().modified());
 
   // The current file now exists: Save writes it again without a dialog.
   edit("[C] d\n");
@@ -109,7 +109,7 @@ TEST_F(FileCommands, SaveWithoutCurrentFileAsksForAName) {
 TEST_F(FileCommands, FailingCheckWritesNothingAndAsksNothing) {
   const QString file = writeTable("keep.jmq", {"[A] a"});
   form->openfile(file);
-  model().setLines({"[ABCDEFGHI] nine", "[B] b"});
+  model().buffer().setLines({"[ABCDEFGHI] nine", "[B] b"});
   form->FileSaveItem->trigger();
   EXPECT_EQ(saveAsked, 0);
   EXPECT_TRUE(form->erroroutput->isVisibleTo(form.get()));
@@ -147,14 +147,14 @@ TEST_F(FileCommands, ForcedExtensionAsksBeforeReplacingAnotherFile) {
 }
 
 TEST_F(FileCommands, UnwritableFileIsReportedAndKeepsTheCurrentFile) {
-  model().setLines({"[A] a"});
+  model().buffer().setLines({"[A] a"});
   edit("x");
   saveAnswer = path("no/such/folder/x.jmq");
   form->FileSaveAsItem->trigger();
   ASSERT_EQ(errorBoxes.size(), 1);
   EXPECT_TRUE(errorBoxes[0].startsWith("Cannot create file ")) << errorBoxes[0].toStdString();
   EXPECT_TRUE(form->currentfile().isEmpty());
-  EXPECT_TRUE(model().modified());
+  EXPECT_TRUE(model().buffer().modified());
 }
 
 TEST_F(FileCommands, ModifiedDocumentIsNeverDroppedSilently) {
@@ -172,18 +172,18 @@ TEST_F(FileCommands, ModifiedDocumentIsNeverDroppedSilently) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    model().setLines({"[A] a"});
+    model().buffer().setLines({"[A] a"});
     // An empty line makes the check fail; a typed character keeps it passing.
     if (c.saveAs.isEmpty())
       edit("x");
     else
-      model().executeCommand(ecLineBreak);
+      CommandExecutor(model()).execute(ecLineBreak);
     saveChangesAnswer = c.answer;
     saveAnswer = c.saveAs;
     const auto before = lines();
     form->RQV_dragdrop1filesdropped(1, {next});
     EXPECT_EQ(lines() == before, !c.replaced);
-    EXPECT_EQ(model().modified(), !c.replaced);
+    EXPECT_EQ(model().buffer().modified(), !c.replaced);
   }
   EXPECT_FALSE(QFile::exists(path("s.jmq")));
 }
@@ -196,7 +196,7 @@ TEST_F(FileCommands, SaveChosenBeforeReplacingWritesFirst) {
   EXPECT_EQ(readBytes(path("mine.jmq")), table({"b[A] a"}));
   EXPECT_TRUE(lines().empty());
   EXPECT_TRUE(form->currentfile().isEmpty());
-  EXPECT_FALSE(model().modified());
+  EXPECT_FALSE(model().buffer().modified());
 }
 
 TEST_F(FileCommands, CloseAsksAndCancelKeepsTheWindow) {

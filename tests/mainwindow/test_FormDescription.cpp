@@ -53,7 +53,7 @@ TEST_F(FormDescription, WindowCaptionPanelsAndStartState) {
   EXPECT_TRUE(form->RQV_dragdrop1->active());
   EXPECT_TRUE(form->currentfile().isEmpty());
   EXPECT_EQ(lines(), openingText());
-  EXPECT_FALSE(model().modified());
+  EXPECT_FALSE(model().buffer().modified());
 
   // The client area is 644 x 320; showing the panel takes its height from the editor.
   form->show();
@@ -166,7 +166,7 @@ TEST_F(FormDescription, StartUpOpensOnlyAnExistingFirstParameter) {
     SCOPED_TRACE(c.what);
     TForm1 window;
     window.FormCreate(c.args);
-    EXPECT_EQ(window.model().lines() == openingText(), !c.opened);
+    EXPECT_EQ(window.model().buffer().lines() == openingText(), !c.opened);
     EXPECT_EQ(window.currentfile(), c.opened ? table : QString());
   }
   EXPECT_TRUE(errorBoxes.isEmpty());

@@ -1,0 +1,247 @@
+#include "LineStore.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+using linestore::Chunk;
+using linestore::kMaxChunk;
+using linestore::kMinChunk;
+using linestore::kTargetChunk;
+
+namespace {
+
+// The chunk that holds line `index`: the first whose end lies beyond it.
+std::size_t chunkOf(const std::vector<std::size_t> &ends, std::size_t index) {
+  return static_cast<std::size_t>(std::upper_bound(ends.begin(), ends.end(), index) - ends.begin());
+}
+
+std::size_t chunkStart(const std::vector<std::size_t> &ends, std::size_t chunk) {
+  return chunk == 0 ? 0 : ends[chunk - 1];
+}
+
+// Copies views of lines [first, first + out.size()) chunk by chunk.
+template <class ChunkPointer>
+void readLines(const std::vector<ChunkPointer> &chunks, const std::vector<std::size_t> &ends,
+               const char *block, std::size_t first, std::span<std::string_view> out) {
+  std::size_t chunk = chunkOf(ends, first);
+  std::size_t offset = first - chunkStart(ends, chunk);
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const std::vector<StoredLine> &lines = chunks[chunk]->lines;
+    const std::size_t take = std::min(out.size() - done, lines.size() - offset);
+    for (std::size_t i = 0; i < take; ++i) out[done + i] = lines[offset + i].text(block);
+    done += take;
+    ++chunk;
+    offset = 0;
+  }
+}
+
+} // namespace
+
+// ---- LoadedLines ---------------------------------------------------------------------------
+
+void LoadedLines::reserve(std::size_t lines, std::size_t bytes) {
+  m_chunks.reserve(lines / kTargetChunk + 1);
+  m_expected = lines;
+  if (bytes > m_capacity) growTo(bytes);
+}
+
+void LoadedLines::growTo(std::size_t capacity) {
+  auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+  std::copy_n(m_bytes.get(), m_used, bytes.get());
+  m_bytes = std::move(bytes);
+  m_capacity = capacity;
+}
+
+std::vector<StoredLine> &LoadedLines::lastChunk() {
+  if (m_chunks.empty() || m_chunks.back().size() == kTargetChunk) {
+    // A chunk is filled to kTargetChunk lines, or to the end of a small document.
+    m_chunks.emplace_back();
+    m_chunks.back().reserve(std::clamp<std::size_t>(m_expected - std::min(m_expected, m_count), 1, kTargetChunk));
+  }
+  return m_chunks.back();
+}
+
+void LoadedLines::finishOwnLine() {
+  if (!m_ownPending) return;
+  m_chunks.back().back() = StoredLine::own({m_bytes.get() + m_used, m_ownLength});
+  m_ownPending = false;
+}
+
+char *LoadedLines::appendLine(std::size_t length) {
+  finishOwnLine();
+  if (m_capacity - m_used < length) growTo(std::max(m_used + length, 2 * m_capacity));
+  char *at = m_bytes.get() + m_used;
+  std::vector<StoredLine> &chunk = lastChunk();
+  ++m_count;
+  if (length <= StoredLine::kMaxSliceLength && m_used + length <= StoredLine::kMaxSliceOffset) {
+    chunk.push_back(StoredLine::slice(m_used, length));
+    m_used += length;
+  } else {
+    chunk.emplace_back();
+    m_ownLength = length;
+    m_ownPending = true;
+  }
+  return at;
+}
+
+void LoadedLines::appendLine(std::string_view text) {
+  std::copy(text.begin(), text.end(), appendLine(text.size()));
+}
+
+// ---- LineSnapshot --------------------------------------------------------------------------
+
+std::string_view LineSnapshot::line(std::size_t index) const {
+  const std::size_t chunk = chunkOf(m_ends, index);
+  return m_chunks[chunk]->lines[index - chunkStart(m_ends, chunk)].text(m_block.get());
+}
+
+void LineSnapshot::read(std::size_t first, std::span<std::string_view> out) const {
+  readLines(m_chunks, m_ends, m_block.get(), first, out);
+}
+
+// ---- LineStore: reading --------------------------------------------------------------------
+
+LineStore::Place LineStore::locate(std::size_t index) const {
+  std::size_t chunk = m_lastChunk;
+  const bool inLast = chunk < m_ends.size() && index < m_ends[chunk] && index >= chunkStart(m_ends, chunk);
+  if (!inLast) chunk = chunkOf(m_ends, index);
+  m_lastChunk = chunk;
+  return {chunk, index - chunkStart(m_ends, chunk)};
+}
+
+std::string_view LineStore::line(std::size_t index) const {
+  const Place at = locate(index);
+  return m_chunks[at.chunk]->lines[at.offset].text(m_block.get());
+}
+
+void LineStore::read(std::size_t first, std::span<std::string_view> out) const {
+  readLines(m_chunks, m_ends, m_block.get(), first, out);
+}
+
+LineSnapshot LineStore::snapshot() const {
+  LineSnapshot snapshot;
+  snapshot.m_block = m_block;
+  snapshot.m_chunks.assign(m_chunks.begin(), m_chunks.end());
+  snapshot.m_ends = m_ends;
+  return snapshot;
+}
+
+// ---- LineStore: changing -------------------------------------------------------------------
+
+void LineStore::load(LoadedLines lines) {
+  lines.finishOwnLine();
+  m_block = std::move(lines.m_bytes);
+  m_chunks.clear();
+  m_chunks.reserve(lines.m_chunks.size());
+  for (std::vector<StoredLine> &chunk : lines.m_chunks)
+    m_chunks.push_back(std::make_shared<Chunk>(Chunk{std::move(chunk)}));
+  m_ends.clear();
+  recountFrom(0);
+}
+
+// A chunk that a snapshot still holds is copied before it changes.
+Chunk &LineStore::writable(std::size_t chunk) {
+  std::shared_ptr<Chunk> &pointer = m_chunks[chunk];
+  if (pointer.use_count() != 1) pointer = std::make_shared<Chunk>(*pointer);
+  return *pointer;
+}
+
+std::vector<StoredLine> LineStore::replace(std::size_t first, std::size_t count, std::vector<StoredLine> lines) {
+  std::vector<StoredLine> removed;
+  removed.reserve(count);
+  if (count > 0) erase(first, count, removed);
+  if (!lines.empty()) insert(first, std::move(lines));
+  return removed;
+}
+
+void LineStore::erase(std::size_t first, std::size_t count, std::vector<StoredLine> &removed) {
+  const Place start = locate(first);
+  std::size_t chunk = start.chunk;
+  std::size_t offset = start.offset;
+  std::size_t wholeFrom = chunk, wholeTo = chunk; // chunks emptied completely: [wholeFrom, wholeTo)
+  for (std::size_t left = count; left > 0; ++chunk, offset = 0) {
+    const std::size_t take = std::min(left, m_chunks[chunk]->lines.size() - offset);
+    left -= take;
+    if (offset == 0 && take == m_chunks[chunk]->lines.size()) {
+      // A whole chunk goes: its lines are copied out, so a snapshot holding it needs no copy.
+      const std::vector<StoredLine> &gone = m_chunks[chunk]->lines;
+      removed.insert(removed.end(), gone.begin(), gone.end());
+      if (wholeTo != chunk) wholeFrom = chunk;
+      wholeTo = chunk + 1;
+      continue;
+    }
+    std::vector<StoredLine> &lines = writable(chunk).lines;
+    const auto from = lines.begin() + static_cast<std::ptrdiff_t>(offset);
+    const auto to = from + static_cast<std::ptrdiff_t>(take);
+    removed.insert(removed.end(), std::make_move_iterator(from), std::make_move_iterator(to));
+    lines.erase(from, to);
+  }
+  m_chunks.erase(m_chunks.begin() + static_cast<std::ptrdiff_t>(wholeFrom),
+                 m_chunks.begin() + static_cast<std::ptrdiff_t>(wholeTo));
+  m_ends.resize(m_chunks.size());
+  recountFrom(start.chunk);
+  // The chunk where the removal started (or the one that took its place) may now be small.
+  if (start.chunk < m_chunks.size()) joinSmall(start.chunk);
+  if (start.chunk > 0) joinSmall(start.chunk - 1);
+}
+
+void LineStore::insert(std::size_t at, std::vector<StoredLine> lines) {
+  if (m_chunks.empty()) {
+    m_chunks.push_back(std::make_shared<Chunk>());
+    m_ends.push_back(0);
+  }
+  // At the end of the text the lines join the last chunk.
+  const Place place = at < size() ? locate(at) : Place{m_chunks.size() - 1, m_chunks.back()->lines.size()};
+  std::vector<StoredLine> &chunk = writable(place.chunk).lines;
+  chunk.insert(chunk.begin() + static_cast<std::ptrdiff_t>(place.offset), std::make_move_iterator(lines.begin()),
+               std::make_move_iterator(lines.end()));
+  recountFrom(place.chunk);
+  split(place.chunk);
+}
+
+// A chunk grown past kMaxChunk is cut into chunks of about kTargetChunk lines.
+void LineStore::split(std::size_t chunk) {
+  std::vector<StoredLine> &lines = m_chunks[chunk]->lines;
+  if (lines.size() <= kMaxChunk) return;
+  const std::size_t pieces = (lines.size() + kTargetChunk - 1) / kTargetChunk;
+  std::vector<std::shared_ptr<Chunk>> parts;
+  parts.reserve(pieces - 1);
+  const std::size_t keep = lines.size() / pieces;
+  for (std::size_t piece = 1, from = keep; piece < pieces; ++piece) {
+    const std::size_t to = lines.size() * (piece + 1) / pieces;
+    auto part = std::make_shared<Chunk>();
+    part->lines.assign(std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(from)),
+                       std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(to)));
+    parts.push_back(std::move(part));
+    from = to;
+  }
+  lines.resize(keep);
+  lines.shrink_to_fit();
+  m_chunks.insert(m_chunks.begin() + static_cast<std::ptrdiff_t>(chunk) + 1, parts.begin(), parts.end());
+  m_ends.resize(m_chunks.size());
+  recountFrom(chunk);
+}
+
+// A small chunk joins the next one (or the next one joins it) when together they fit in one
+// chunk, so that removals cannot leave a long table of nearly empty chunks.
+void LineStore::joinSmall(std::size_t chunk) {
+  if (chunk + 1 >= m_chunks.size()) return;
+  const std::size_t here = m_chunks[chunk]->lines.size();
+  const std::size_t next = m_chunks[chunk + 1]->lines.size();
+  if ((here >= kMinChunk && next >= kMinChunk) || here + next > kMaxChunk) return;
+  const std::vector<StoredLine> &from = m_chunks[chunk + 1]->lines;
+  std::vector<StoredLine> &into = writable(chunk).lines;
+  into.insert(into.end(), from.begin(), from.end());
+  m_chunks.erase(m_chunks.begin() + static_cast<std::ptrdiff_t>(chunk) + 1);
+  m_ends.erase(m_ends.begin() + static_cast<std::ptrdiff_t>(chunk) + 1);
+  recountFrom(chunk);
+}
+
+void LineStore::recountFrom(std::size_t chunk) {
+  m_ends.resize(m_chunks.size());
+  std::size_t end = chunkStart(m_ends, chunk);
+  for (std::size_t i = chunk; i < m_chunks.size(); ++i) m_ends[i] = end += m_chunks[i]->lines.size();
+  m_lastChunk = 0;
+}
