@@ -119,7 +119,7 @@ void TForm1::fillEditor(const TableReader &reader) {
   sinceStart.start();
   qint64 lastEvents = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    reader.writeLineTo(lines.appendLine(reader.lineSize(i)), i);
+    reader.writeLineTo(lines.appendLineRoom(reader.lineSize(i)), i);
     if ((i + 1) % kLinesPerClockCheck != 0) continue;
     const qint64 now = sinceStart.elapsed();
     if (now - lastEvents < kEventIntervalMs) continue;

@@ -1,7 +1,10 @@
 // The editor model on documents of 100 to 1,000,000 entry lines. Each figure is set
 // against a baseline in the same run: editing and caret moves on a small document, and
-// building the same std::vector<std::string> for loading. The ratios print at the end.
+// building the same std::vector<std::string> for loading. The ratios print at the end, with
+// the time a line insertion or removal takes in a million lines.
+#include "CommandExecutor.h"
 #include "EditorModel.h"
+#include "SearchReplace.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +48,7 @@ void BM_TypeChar(benchmark::State &state) {
     CommandExecutor(model).execute(ecChar, 'x');
     CommandExecutor(model).execute(ecDeleteLastChar);
   }
-  benchmark::DoNotOptimize(model.buffer().lines().data());
+  benchmark::DoNotOptimize(model.buffer().count());
 }
 BENCHMARK(BM_TypeChar)->Arg(kSmall)->Arg(kLarge);
 
@@ -64,19 +67,25 @@ void BM_MoveCaret(benchmark::State &state) {
 }
 BENCHMARK(BM_MoveCaret)->Arg(kSmall)->Arg(kLarge);
 
-// A line break near the top: the line list is one std::vector, so every later line's
-// string object moves. Shown for information, with no limit.
-void BM_LineBreakAtTop(benchmark::State &state) {
+// A line inserted and removed again (a line break and the BkSp that joins the lines) near the
+// top, in the middle and near the end in turn: each place far from the one before, so that no
+// structure that is cheap only near the last edit looks better than it is. One iteration is
+// one insertion and one removal.
+void BM_InsertAndRemoveLine(benchmark::State &state) {
+  const int count = static_cast<int>(state.range(0));
   EditorModel model;
-  prepare(model, static_cast<int>(state.range(0)));
-  model.setCaretXY({8, 2});
+  prepare(model, count);
+  const int places[] = {2, count / 2, count - 1};
+  std::size_t next = 0;
   for (auto _ : state) {
+    model.setCaretXY({8, places[next]});
+    next = (next + 1) % std::size(places);
     CommandExecutor(model).execute(ecLineBreak);
     CommandExecutor(model).execute(ecDeleteLastChar);
   }
-  benchmark::DoNotOptimize(model.buffer().lines().data());
+  if (model.buffer().count() != count) state.SkipWithError("the line count changed");
 }
-BENCHMARK(BM_LineBreakAtTop)->Arg(kSmall)->Arg(kLarge);
+BENCHMARK(BM_InsertAndRemoveLine)->Arg(kSmall)->Arg(kLarge);
 
 // A find that runs through the whole text without a match.
 void BM_FindNothing(benchmark::State &state) {
@@ -108,7 +117,7 @@ void BM_AddLines(benchmark::State &state) {
     model.buffer().clear();
     for (const std::string &line : src) model.buffer().addLine(line);
     model.endUpdate();
-    benchmark::DoNotOptimize(model.buffer().lines().data());
+    benchmark::DoNotOptimize(model.buffer().count());
   }
 }
 BENCHMARK(BM_AddLines)->Unit(benchmark::kMillisecond);
@@ -172,6 +181,17 @@ int main(int argc, char **argv) {
   ratio("replace all, time per line at 1,000,000 vs 100,000 lines",
         "BM_ReplaceAll/1000000", 1.0 / kLarge, "BM_ReplaceAll/100000",
         1.0 / 100'000, 2);
+  // A line inserted or removed in a million lines: under 1 ms, whatever the document's size
+  // (the ratio to 100 lines shows how little the size weighs).
+  const std::string insert = "BM_InsertAndRemoveLine" + large;
+  if (reporter.cpu.count(insert) && reporter.cpu.count("BM_InsertAndRemoveLine" + small)) {
+    const double perLineUs = reporter.real[insert] / 2 / 1000; // two edits an iteration, ns
+    const bool met = perLineUs < 1000;
+    allMet = allMet && met;
+    std::printf("%-58s %8.1f us wall, %6.2fx the time at 100 lines (limit 1000 us) %s\n",
+                "insert or remove a line, 1,000,000 lines", perLineUs,
+                reporter.real[insert] / reporter.real["BM_InsertAndRemoveLine" + small], met ? "ok" : "OVER");
+  }
   benchmark::Shutdown();
   return allMet ? 0 : 1;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::vector<StoredLine> ownLines(std::span<const std::string> lines) {
+std::vector<StoredLine> ownLines(const std::vector<std::string> &lines) {
   std::vector<StoredLine> stored;
   stored.reserve(lines.size());
   for (const std::string &line : lines) stored.push_back(StoredLine::own(line));
@@ -87,7 +87,7 @@ void LineBuffer::endChange(const EditState &after) {
   m_undoList.setAfterState(m_currentChange, after);
 }
 
-void LineBuffer::replace(int first, int count, std::span<const std::string> lines, UndoKind kind) {
+void LineBuffer::replace(int first, int count, const std::vector<std::string> &lines, UndoKind kind) {
   first = std::clamp(first, 0, this->count());
   count = std::clamp(count, 0, this->count() - first);
   const bool ownChange = m_changeDepth == 0;

@@ -104,7 +104,7 @@ public:
   // Replaces `count` lines from `first` by `lines` as one entry of the open change. A run that
   // reaches past the last line replaces only the lines that exist, and the entry records what
   // was done. Called outside a change, the entry is a change of its own.
-  void replace(int first, int count, std::span<const std::string> lines, UndoKind kind);
+  void replace(int first, int count, const std::vector<std::string> &lines, UndoKind kind);
 
   bool canUndo() const { return !m_undoList.empty(); }
   bool canRedo() const { return !m_redoList.empty(); }

@@ -69,7 +69,7 @@ void LoadedLines::finishOwnLine() {
   m_ownPending = false;
 }
 
-char *LoadedLines::appendLine(std::size_t length) {
+char *LoadedLines::appendLineRoom(std::size_t length) {
   finishOwnLine();
   if (m_capacity - m_used < length) growTo(std::max(m_used + length, 2 * m_capacity));
   char *at = m_bytes.get() + m_used;
@@ -87,7 +87,7 @@ char *LoadedLines::appendLine(std::size_t length) {
 }
 
 void LoadedLines::appendLine(std::string_view text) {
-  std::copy(text.begin(), text.end(), appendLine(text.size()));
+  std::copy(text.begin(), text.end(), appendLineRoom(text.size()));
 }
 
 // ---- LineSnapshot --------------------------------------------------------------------------
@@ -148,11 +148,21 @@ Chunk &LineStore::writable(std::size_t chunk) {
   return *pointer;
 }
 
+// Lines replaced one for one change in place (typing changes one line): only the rest of a
+// run that grew or shrank moves anything.
 std::vector<StoredLine> LineStore::replace(std::size_t first, std::size_t count, std::vector<StoredLine> lines) {
   std::vector<StoredLine> removed;
   removed.reserve(count);
-  if (count > 0) erase(first, count, removed);
-  if (!lines.empty()) insert(first, std::move(lines));
+  const std::size_t common = std::min(count, lines.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const Place at = locate(first + i);
+    removed.push_back(std::exchange(writable(at.chunk).lines[at.offset], std::move(lines[i])));
+  }
+  if (count > common) erase(first + common, count - common, removed);
+  if (lines.size() > common) {
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(common));
+    insert(first + common, std::move(lines));
+  }
   return removed;
 }
 

@@ -40,7 +40,7 @@ public:
   void reserve(std::size_t lines, std::size_t bytes);
   // Appends a line of `length` bytes and returns where its bytes go: the caller writes exactly
   // `length` bytes there before the next call.
-  char *appendLine(std::size_t length);
+  char *appendLineRoom(std::size_t length);
   void appendLine(std::string_view text);
   std::size_t size() const { return m_count; }
 

@@ -8,7 +8,7 @@ StoredLine StoredLine::own(std::string_view text) {
   if (text.empty()) return line;
   void *memory = ::operator new(sizeof(OwnText) + text.size());
   auto *own = new (memory) OwnText{{1}, text.size()};
-  std::memcpy(own + 1, text.data(), text.size());
+  std::memcpy(reinterpret_cast<char *>(own + 1), text.data(), text.size());
   line.m_bits = reinterpret_cast<std::uintptr_t>(own);
   return line;
 }

@@ -1,0 +1,140 @@
+// The line buffer alone, without a model: what its listener hears, the caret state it keeps
+// and hands back, and how programmatic changes and recorded changes differ.
+#include "LineBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class Listener : public LineBufferListener {
+public:
+  void linesReplaced(const LinesReplaced &change) override { changes.push_back(change); }
+  void textReplaced() override { ++resets; }
+  void stateRestored(const EditState &state) override { restored.push_back(state); }
+
+  std::vector<LinesReplaced> changes;
+  int resets = 0;
+  std::vector<EditState> restored;
+};
+
+EditState caretAt(int x, int y) { return EditState{{x, y}, {x, y}, {x, y}, SelectionMode::Normal}; }
+
+class LineBufferTest : public ::testing::Test {
+protected:
+  LineBufferTest() { buffer.setListener(&listener); }
+
+  void edit(const EditState &before, const EditState &after, int first, int count, const Lines &lines,
+            UndoKind kind = UndoKind::Typing) {
+    buffer.beginChange(before);
+    buffer.replace(first, count, lines, kind);
+    buffer.endChange(after);
+  }
+
+  LineBuffer buffer;
+  Listener listener;
+};
+
+TEST_F(LineBufferTest, EveryChangeIsToldAfterItHappenedWithItsOrigin) {
+  buffer.setLines({"a", "b", "c"});
+  EXPECT_EQ(listener.resets, 1);
+  edit(caretAt(1, 1), caretAt(1, 2), 1, 1, {"B1", "B2"});
+  buffer.undo();
+  buffer.insertLine(0, "top");
+  buffer.deleteLine(9); // out of range: nothing
+  ASSERT_EQ(listener.changes.size(), 3u);
+  const auto expect = [&](std::size_t i, int index, int removed, int inserted, ChangeOrigin origin) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(listener.changes[i].index, index);
+    EXPECT_EQ(listener.changes[i].removed, removed);
+    EXPECT_EQ(listener.changes[i].inserted, inserted);
+    EXPECT_EQ(listener.changes[i].origin, origin);
+  };
+  expect(0, 1, 1, 2, ChangeOrigin::Edit);
+  expect(1, 1, 2, 1, ChangeOrigin::History);
+  expect(2, 0, 0, 1, ChangeOrigin::Programmatic);
+  EXPECT_EQ(buffer.lines(), (Lines{"top", "a", "b", "c"}));
+}
+
+// The caret state is kept as it was handed over and given back: before the outermost
+// beginChange on undo, at the outermost endChange on redo.
+TEST_F(LineBufferTest, UndoAndRedoHandBackTheStateOfTheOutermostScope) {
+  buffer.setLines({"one", "two"});
+  buffer.beginChange(caretAt(4, 1));
+  buffer.beginChange(caretAt(9, 9)); // nested: joins the outer change
+  buffer.replace(0, 1, {"one!"}, UndoKind::Typing);
+  buffer.endChange(caretAt(8, 8));
+  buffer.replace(1, 1, {"two!"}, UndoKind::Typing);
+  buffer.endChange(caretAt(5, 2));
+  EXPECT_EQ(buffer.undoEntryCount(), 2);
+
+  buffer.undo(); // both entries: one change
+  EXPECT_EQ(buffer.lines(), (Lines{"one", "two"}));
+  ASSERT_EQ(listener.restored.size(), 1u);
+  EXPECT_EQ(listener.restored.back().caret, (BufferCoord{4, 1}));
+  buffer.redo();
+  EXPECT_EQ(buffer.lines(), (Lines{"one!", "two!"}));
+  EXPECT_EQ(listener.restored.back().caret, (BufferCoord{5, 2}));
+}
+
+TEST_F(LineBufferTest, ProgrammaticChangesEmptyTheHistoriesAndAreTheSavedState) {
+  buffer.setLines({"a"});
+  edit(caretAt(1, 1), caretAt(2, 1), 0, 1, {"ab"});
+  EXPECT_TRUE(buffer.modified());
+  buffer.addLine("c");
+  EXPECT_FALSE(buffer.canUndo());
+  EXPECT_FALSE(buffer.modified());
+  EXPECT_EQ(buffer.lines(), (Lines{"ab", "c"}));
+  edit(caretAt(1, 1), caretAt(1, 1), 0, 2, {});
+  EXPECT_TRUE(buffer.empty());
+  buffer.undo();
+  EXPECT_FALSE(buffer.modified());
+}
+
+TEST_F(LineBufferTest, GroupedUndoTakesBackARunOfTheSameKind) {
+  buffer.setLines({""});
+  for (const char *text : {"a", "ab", "abc"}) edit(caretAt(1, 1), caretAt(1, 1), 0, 1, {text});
+  edit(caretAt(1, 1), caretAt(1, 1), 0, 1, {"abc", ""}, UndoKind::LineBreak);
+  buffer.setGroupUndo(GroupUndo::On);
+  buffer.undo();
+  EXPECT_EQ(buffer.lines(), Lines{"abc"});
+  buffer.undo(); // the three typed characters in one step
+  EXPECT_EQ(buffer.lines(), Lines{""});
+  buffer.redo();
+  buffer.setGroupUndo(GroupUndo::Off);
+  buffer.undo();
+  EXPECT_EQ(buffer.lines(), Lines{"ab"});
+}
+
+// A run past the last line replaces the lines that exist; a replacement outside a change is
+// a change of its own. Either way undo puts back exactly what was there.
+TEST_F(LineBufferTest, ReplacementsAreCutToTheTextAndUndoneExactly) {
+  buffer.setLines({"a", "b"});
+  buffer.replace(1, 5, {"x"}, UndoKind::Paste);
+  EXPECT_EQ(buffer.lines(), (Lines{"a", "x"}));
+  buffer.replace(7, 1, {"end"}, UndoKind::Paste);
+  EXPECT_EQ(buffer.lines(), (Lines{"a", "x", "end"}));
+  EXPECT_EQ(buffer.undoEntryCount(), 2);
+  buffer.setGroupUndo(GroupUndo::Off);
+  buffer.undo();
+  buffer.undo();
+  EXPECT_EQ(buffer.lines(), (Lines{"a", "b"}));
+}
+
+TEST_F(LineBufferTest, ASnapshotDoesNotSeeLaterEdits) {
+  buffer.setLines({"a", "b"});
+  edit(caretAt(1, 1), caretAt(1, 1), 0, 1, {"A"});
+  const LineSnapshot snapshot = buffer.snapshot();
+  edit(caretAt(1, 1), caretAt(1, 1), 1, 1, {"B", "C"});
+  buffer.undo();
+  buffer.undo();
+  ASSERT_EQ(snapshot.size(), 2u);
+  EXPECT_EQ(snapshot.line(0), "A");
+  EXPECT_EQ(snapshot.line(1), "b");
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// The compact line store: loaded blocks, lines of their own, chunks that split and join, and
+// snapshots that stay as they were while the store goes on changing.
+#include "LineStore.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines contents(const LineStore &store) {
+  std::vector<std::string_view> views(store.size());
+  store.read(0, views);
+  Lines lines(views.begin(), views.end());
+  for (std::size_t i = 0; i < store.size(); ++i) EXPECT_EQ(store.line(i), lines[i]) << "line " << i;
+  return lines;
+}
+
+Lines contents(const LineSnapshot &snapshot) {
+  std::vector<std::string_view> views(snapshot.size());
+  snapshot.read(0, views);
+  return Lines(views.begin(), views.end());
+}
+
+LoadedLines loaded(const Lines &lines) {
+  LoadedLines block;
+  for (const std::string &line : lines) block.appendLine(line);
+  return block;
+}
+
+std::vector<StoredLine> own(const Lines &lines) {
+  std::vector<StoredLine> stored;
+  for (const std::string &line : lines) stored.push_back(StoredLine::own(line));
+  return stored;
+}
+
+Lines numbered(const std::string &prefix, std::size_t count) {
+  Lines lines;
+  for (std::size_t i = 0; i < count; ++i) lines.push_back(prefix + std::to_string(i));
+  return lines;
+}
+
+TEST(LineStore, LoadsBlocksWithoutReservingAndReadsEveryLine) {
+  // No reserve: the block grows as lines come, and slices stay right across the moves.
+  const Lines lines = numbered("[K] entry text ", 10'000);
+  LineStore store;
+  store.load(loaded(lines));
+  EXPECT_EQ(contents(store), lines);
+  // Lines written through the room appendLineRoom(length) gives.
+  LoadedLines block;
+  block.reserve(2, 5);
+  std::copy_n("abc", 3, block.appendLineRoom(3));
+  block.appendLineRoom(0);
+  std::copy_n("de", 2, block.appendLineRoom(2));
+  store.load(std::move(block));
+  EXPECT_EQ(contents(store), (Lines{"abc", "", "de"}));
+  store.clear();
+  EXPECT_EQ(store.size(), 0u);
+}
+
+TEST(LineStore, ALineTooLongForASliceBecomesATextOfItsOwn) {
+  const std::string longLine(StoredLine::kMaxSliceLength + 1, 'x');
+  LineStore store;
+  store.load(loaded({"before", longLine, "after"}));
+  EXPECT_EQ(contents(store), (Lines{"before", longLine, "after"}));
+}
+
+// Random replacements of runs of every size, checked against a vector of strings: chunks
+// split, join and vanish, and a line is always where the vector has it.
+TEST(LineStore, RandomReplacementsMatchAVectorOfStrings) {
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    Lines expected = numbered("loaded ", 9'000);
+    LineStore store;
+    store.load(loaded(expected));
+    for (int step = 0; step < 300; ++step) {
+      const std::size_t first = rng() % (expected.size() + 1);
+      const std::size_t most = rng() % 4 == 0 ? 6'000 : 3; // mostly small, sometimes huge
+      const std::size_t count = std::min<std::size_t>(rng() % (most + 1), expected.size() - first);
+      const Lines fresh = numbered("s" + std::to_string(step) + " ", rng() % (most + 1));
+      const Lines gone(expected.begin() + static_cast<std::ptrdiff_t>(first),
+                       expected.begin() + static_cast<std::ptrdiff_t>(first + count));
+
+      const std::vector<StoredLine> removed = store.replace(first, count, own(fresh));
+      ASSERT_EQ(removed.size(), gone.size());
+      for (std::size_t i = 0; i < removed.size(); ++i) EXPECT_EQ(removed[i].text(store.block()), gone[i]);
+      expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(first),
+                     expected.begin() + static_cast<std::ptrdiff_t>(first + count));
+      expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(first), fresh.begin(), fresh.end());
+      ASSERT_EQ(store.size(), expected.size());
+      if (step % 10 == 0) ASSERT_EQ(contents(store), expected);
+    }
+    ASSERT_EQ(contents(store), expected);
+  }
+}
+
+TEST(LineStore, ASnapshotKeepsTheLinesAsTheyWereWhileTheStoreChanges) {
+  const Lines start = numbered("line ", 6'000);
+  LineStore store;
+  store.load(loaded(start));
+  store.replace(10, 1, own({"edited"}));
+  Lines expected = start;
+  expected[10] = "edited";
+  const LineSnapshot snapshot = store.snapshot();
+
+  store.replace(0, 3'000, own({"a", "b"}));     // removes whole chunks the snapshot holds
+  store.replace(1, 0, own(numbered("new ", 5'000))); // splits a chunk it holds
+  store.replace(4'000, 1, own({"changed"}));   // changes one in place
+  store.load(loaded({"a load replaces the block"}));
+  EXPECT_EQ(contents(snapshot), expected);
+  EXPECT_EQ(snapshot.line(10), "edited");
+  EXPECT_EQ(contents(store), Lines{"a load replaces the block"});
+}
+
+// A snapshot read on another thread while the editor thread edits and then drops its lines:
+// the sanitizers see any line freed too early.
+TEST(LineStore, ASnapshotCanBeReadOnAnotherThread) {
+  LineStore store;
+  store.load(loaded(numbered("line ", 20'000)));
+  store.replace(0, 20'000, own(numbered("own ", 20'000)));
+  const Lines expected = contents(store);
+  LineSnapshot snapshot = store.snapshot();
+  Lines seen;
+  std::thread reader([&] { seen = contents(snapshot); });
+  for (int i = 0; i < 200; ++i) store.replace(static_cast<std::size_t>(i) * 50, 10, own({"x"}));
+  store.clear();
+  reader.join();
+  EXPECT_EQ(seen, expected);
+}
+
+TEST(StoredLine, CopiesShareTheTextAndOutliveTheOriginal) {
+  StoredLine copy;
+  {
+    const StoredLine line = StoredLine::own("shared text");
+    copy = line;
+    EXPECT_EQ(copy.text(nullptr).data(), line.text(nullptr).data());
+  }
+  EXPECT_EQ(copy.text(nullptr), "shared text");
+  StoredLine moved = std::move(copy);
+  EXPECT_EQ(moved.text(nullptr), "shared text");
+  EXPECT_EQ(StoredLine::own("").text(nullptr), "");
+  const char block[] = "0123456789";
+  EXPECT_EQ(StoredLine::slice(3, 4).text(block), "3456");
+}
+
+} // namespace
