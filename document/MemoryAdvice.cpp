@@ -4,6 +4,7 @@
 
 #ifdef __linux__
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 void adviseHugePages([[maybe_unused]] char *data, [[maybe_unused]] std::size_t size) {
@@ -14,5 +15,15 @@ void adviseHugePages([[maybe_unused]] char *data, [[maybe_unused]] std::size_t s
   if (end <= begin) return;
   // Only advice: when it is refused the buffer works as before.
   madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+void releasePages([[maybe_unused]] char *data, [[maybe_unused]] std::size_t size) {
+#ifdef __linux__
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
+  if (end <= begin) return;
+  madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
 #endif
 }

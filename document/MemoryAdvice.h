@@ -6,3 +6,8 @@
 #include <cstddef>
 
 void adviseHugePages(char *data, std::size_t size);
+
+// Gives the whole pages inside [data, data + size) back to the system: a buffer that was read
+// through stops counting against the process. Those pages read as zeros afterwards, so the
+// caller must be done with every byte of the range. Harmless where unsupported.
+void releasePages(char *data, std::size_t size);

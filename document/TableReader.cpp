@@ -5,6 +5,7 @@
 #include "Units.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -92,6 +93,7 @@ void TableReader::scanTexts() {
   const std::string_view data = textData();
   const char *keys = image().data() + keytable.start;
   std::uint64_t savedSize = 0;
+  std::uint32_t previousOffset = 0;
   const std::size_t entries = count();
   m_textLengths.resize(entries);
   for (std::size_t i = 0; i < entries; ++i) {
@@ -104,6 +106,9 @@ void TableReader::scanTexts() {
     if (scan.status == units::TextScan::Status::Unterminated)
       fail(where() + " has no terminating zero unit before the end of the text data");
     m_textLengths[i] = scan.length;
+    m_lineBytes += lineLength(key, scan.length);
+    if (key.offset < previousOffset) m_textsInEntryOrder = false;
+    previousOffset = key.offset;
     savedSize += 2 * (std::uint64_t{scan.length} + 1);
     if (savedSize > std::numeric_limits<std::uint32_t>::max())
       fail("entry " + std::to_string(i) +
@@ -129,7 +134,7 @@ std::string TableReader::line(std::size_t i) const {
 }
 
 void TableReader::appendLine(std::string &out, std::size_t i) const {
-  if (i >= count()) throw std::out_of_range("TableReader::appendLine: no entry " + std::to_string(i));
+  checkReadable(i, i + 1, "appendLine");
   const KeyEntry key = entry(i);
   const std::string_view data = textData();
   const std::uint32_t length = m_textLengths[i];
@@ -139,7 +144,7 @@ void TableReader::appendLine(std::string &out, std::size_t i) const {
 }
 
 void TableReader::appendLines(std::string &out, std::size_t first, std::size_t last) const {
-  if (first > last || last > count()) throw std::out_of_range("TableReader::appendLines: no such entries");
+  checkReadable(first, last, "appendLines");
   const char *keys = image().data() + keytable.start;
   const std::string_view data = textData();
   for (std::size_t i = first; i < last; ++i) {
@@ -153,22 +158,46 @@ void TableReader::appendLines(std::string &out, std::size_t first, std::size_t l
   }
 }
 
-std::size_t TableReader::lineSize(std::size_t i) const {
-  if (i >= count()) throw std::out_of_range("TableReader::lineSize: no entry " + std::to_string(i));
-  return lineLength(entry(i), m_textLengths[i]);
+void TableReader::checkReadable(std::size_t first, std::size_t last, const char *what) const {
+  if (first > last || last > count() || (first < m_released && first < last))
+    throw std::out_of_range(std::string("TableReader::") + what + ": no entries " + std::to_string(first) + " to " +
+                            std::to_string(last));
 }
 
-void TableReader::writeLineTo(char *out, std::size_t i) const {
-  if (i >= count()) throw std::out_of_range("TableReader::writeLineTo: no entry " + std::to_string(i));
-  writeLine(out, entry(i), textData(), m_textLengths[i]);
+// Only an image the reader owns is released: a borrowed one belongs to its caller.
+void TableReader::releaseEntriesBefore(std::size_t first) {
+  first = std::min(first, count());
+  if (first <= m_released || !m_borrowed.empty()) return;
+  m_released = first;
+  char *bytes = m_image.data();
+  releasePages(bytes + keytable.start, first * texttable::kKeyEntrySize);
+  if (!m_textsInEntryOrder || first == count()) return;
+  // Every later entry's text starts at or after this entry's text.
+  releasePages(bytes + m_textData.start, entry(first).offset);
 }
 
-std::uint64_t TableReader::lineBytes() const {
-  std::uint64_t bytes = 0;
+// No reading ahead here: the scan has just gone through the same records and texts in the same
+// order, and the processor's own prefetching keeps up with two plain streams.
+void TableReader::writeLines(LineRoom &room, std::size_t first, std::size_t last) const {
+  checkReadable(first, last, "writeLines");
   const char *keys = image().data() + keytable.start;
-  for (std::size_t i = 0; i < count(); ++i)
-    bytes += lineLength(texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize), m_textLengths[i]);
-  return bytes;
+  const std::string_view data = textData();
+  constexpr std::size_t kBatch = 256;
+  std::array<KeyEntry, kBatch> batch;
+  std::array<std::size_t, kBatch> lengths;
+  for (std::size_t start = first; start < last; start += kBatch) {
+    const std::size_t count = std::min(kBatch, last - start);
+    for (std::size_t i = 0; i < count; ++i) {
+      const char *record = keys + (start + i) * texttable::kKeyEntrySize;
+      batch[i] = texttable::loadKeyEntry(record);
+      lengths[i] = lineLength(batch[i], m_textLengths[start + i]);
+    }
+    char *out = room.appendLinesRoom({lengths.data(), count});
+    for (std::size_t i = 0; i < count; ++i) {
+      writeLine(out, batch[i], data, m_textLengths[start + i]);
+      out += lengths[i];
+    }
+  }
 }
 
 // Fills exactly lineLength(key, length) bytes at `p`.
@@ -190,6 +219,7 @@ void TableReader::writeLine(char *p, const KeyEntry &key, std::string_view textD
 std::vector<std::string> TableReader::lines() const {
   std::vector<std::string> all;
   const std::size_t entries = count();
+  checkReadable(0, entries, "lines");
   all.reserve(entries);
   adviseHugePages(reinterpret_cast<char *>(all.data()), all.capacity() * sizeof(std::string));
   const char *keys = image().data() + keytable.start;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,17 @@ struct EntryChange {
     BracketInText, // the line would be split at the text's "]" instead of after the name
     UnitAbove255,  // a unit above 255 would be saved as its low byte alone
   } kind;
+};
+
+// Where TableReader::writeLines puts lines: room for a batch of lines at a time. A line store
+// of its own (the editor's) offers it, so that lines go straight into its block.
+class LineRoom {
+public:
+  // Room for lines of these lengths, one after another: where the first one's bytes go.
+  virtual char *appendLinesRoom(std::span<const std::size_t> lengths) = 0;
+
+protected:
+  ~LineRoom() = default;
 };
 
 class TableReader {
@@ -37,12 +49,17 @@ public:
   // Appends the lines of entries first to last - 1, each followed by "\n".
   void appendLines(std::string &out, std::size_t first, std::size_t last) const;
   std::vector<std::string> lines() const;
-  // The length of entry i's line, and the line written into exactly that many bytes at `out`:
-  // the road for filling one block with many lines, without a string per line.
-  std::size_t lineSize(std::size_t i) const;
-  void writeLineTo(char *out, std::size_t i) const;
+  // Writes the lines of entries first to last - 1, a batch at a time, into the room `room`
+  // gives: the road for filling one block with many lines, without a string per line.
+  void writeLines(LineRoom &room, std::size_t first, std::size_t last) const;
   // The bytes of all entry lines together.
-  std::uint64_t lineBytes() const;
+  std::uint64_t lineBytes() const { return m_lineBytes; }
+
+  // Says that the lines of entries before `first` have been taken: the reader may give the
+  // memory of their key records and texts back to the system, where nothing later can need it
+  // (its own image, texts stored in entry order). A load of a large table thus never holds the
+  // whole file and all its lines at once. Those entries' lines cannot be read afterwards.
+  void releaseEntriesBefore(std::size_t first);
 
   // Entries that would change if the document were saved again, in entry order.
   const std::vector<EntryChange> &changes() const;
@@ -56,6 +73,8 @@ private:
   void parse();
   void scanTexts();
   [[noreturn]] void fail(const std::string &what) const;
+  // Throws std::out_of_range unless entries [first, last) exist and have not been released.
+  void checkReadable(std::size_t first, std::size_t last, const char *what) const;
 
   TableReader(std::string image, std::string_view borrowed, std::string fileName);
   KeyEntry entry(std::size_t i) const;
@@ -80,6 +99,9 @@ private:
   std::vector<std::uint32_t> m_textLengths; // characters of each entry's text, found by the scan
   std::vector<EntryChange> m_changes;
   std::vector<std::size_t> m_lineBreaks;
+  bool m_textsInEntryOrder = true; // no entry's text starts before the text of the entry before it
+  std::size_t m_released = 0;      // entries before this one may no longer be read
+  std::uint64_t m_lineBytes = 0;   // of all entry lines together
 };
 
 // The whole file at `path`. Throws TableError("Cannot open file " + path) when it cannot be

@@ -1,8 +1,9 @@
 #pragma once
-// The editor's lines as the document's check and writer read them: views into the editor's
-// line store, without a string per line.
+// The editor's lines as the document's reader, check and writer see them: lines written
+// straight into the editor's block, and read back as views, without a string per line.
 
 #include "LineSource.h"
+#include "TableReader.h"
 #include "model/LineBuffer.h"
 
 class BufferLines final : public LineSource {
@@ -13,4 +14,14 @@ public:
 
 private:
   const LineBuffer &m_buffer;
+};
+
+// Room for a load's lines in the editor's block: the reader writes each line straight there.
+class BlockRoom final : public LineRoom {
+public:
+  explicit BlockRoom(LoadedLines &lines) : m_lines(lines) {}
+  char *appendLinesRoom(std::span<const std::size_t> lengths) override { return m_lines.appendLinesRoom(lengths); }
+
+private:
+  LoadedLines &m_lines;
 };

@@ -135,7 +135,7 @@ private:
 
   // Unit1Document.cpp.
   class LoadState;
-  void fillEditor(const TableReader &reader);
+  void fillEditor(TableReader &reader);
   void warnAboutChanges(const TableReader &reader);
   void setFileCommandsEnabled(bool enabled);
   void setProgress(std::size_t done, std::size_t total);

@@ -25,6 +25,9 @@ namespace {
 constexpr qint64 kEventIntervalMs = 15;
 // Lines added between two looks at the clock.
 constexpr std::size_t kLinesPerClockCheck = 512;
+// Lines taken from the reader before it may give the memory they came from back (a multiple
+// of kLinesPerClockCheck).
+constexpr std::size_t kLinesPerRelease = 128 * kLinesPerClockCheck;
 // A load that runs longer than this shows its progress.
 constexpr qint64 kProgressDelayMs = 300;
 // A save in three steps: the check, building the file, writing it.
@@ -94,7 +97,7 @@ void TForm1::setProgress(std::size_t done, std::size_t total) {
 void TForm1::openfile(const QString &fileName) {
   if (!isExistingFile(fileName)) return;
   // A file that cannot be read or is damaged throws here, before the editor is touched.
-  const TableReader reader(readTableFile(fileName), fileName.toStdString());
+  TableReader reader(readTableFile(fileName), fileName.toStdString());
   {
     LoadState state(*this);
     fillEditor(reader);
@@ -110,20 +113,24 @@ void TForm1::openfile(const QString &fileName) {
 // The entry lines are gathered first, one after another in one block, and handed to the
 // editor in one piece: the editor shows nothing of them before the load ends anyway (its line
 // list is in its update state), and one hand-over costs far less than a million single
-// additions.
-void TForm1::fillEditor(const TableReader &reader) {
+// additions. The file's memory is given back as its entries are taken, so that a large table
+// never costs its file and all its lines at once.
+void TForm1::fillEditor(TableReader &reader) {
   const std::size_t count = reader.count();
   LoadedLines lines;
   lines.reserve(count, reader.lineBytes());
+  BlockRoom room(lines);
   QElapsedTimer sinceStart;
   sinceStart.start();
   qint64 lastEvents = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    reader.writeLineTo(lines.appendLineRoom(reader.lineSize(i)), i);
-    if ((i + 1) % kLinesPerClockCheck != 0) continue;
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t first = done;
+    done = std::min(count, done + kLinesPerClockCheck);
+    reader.writeLines(room, first, done);
+    if (done % kLinesPerRelease == 0) reader.releaseEntriesBefore(done);
     const qint64 now = sinceStart.elapsed();
     if (now - lastEvents < kEventIntervalMs) continue;
-    if (now >= kProgressDelayMs) setProgress(i + 1, count);
+    if (now >= kProgressDelayMs) setProgress(done, count);
     QApplication::processEvents();
     lastEvents = sinceStart.elapsed();
   }

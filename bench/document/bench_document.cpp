@@ -2,6 +2,7 @@
 // step measured against one memcpy of the file's bytes in the same run. Also times
 // `jmq dump --raw` of that table against `cat` of the same file, both as processes.
 #include "LineCheck.h"
+#include "LineStore.h"
 #include "MemoryAdvice.h"
 #include "TableReader.h"
 #include "TableWriter.h"
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,8 @@ extern char **environ;
 namespace {
 
 constexpr std::size_t kEntries = 1'000'000;
+// Loading into lines: at most this many times one copy of the file's bytes.
+constexpr double kLoadLimit = 6;
 
 struct Table {
   std::vector<std::string> lines;
@@ -83,41 +87,37 @@ void BM_MemcpyToNewPages(benchmark::State &state) {
   }
 }
 
-// The image is handed over as readTableFile hands it over: in a buffer advised to use huge
-// pages, moved in, not copied. Freeing the previous iteration's lines is not part of loading.
+// The room of the editor's block, as the window gives it to the reader.
+class Room final : public LineRoom {
+public:
+  explicit Room(LoadedLines &lines) : m_lines(lines) {}
+  char *appendLinesRoom(std::span<const std::size_t> lengths) override { return m_lines.appendLinesRoom(lengths); }
+
+private:
+  LoadedLines &m_lines;
+};
+
+// Loading as the editor's window loads: the image is handed over as readTableFile hands it
+// over (in a buffer advised to use huge pages, moved in, not copied), read, and its lines
+// written one after another into the block of the editor's line store. Freeing the previous
+// iteration's lines is not part of loading.
 void BM_LoadLines(benchmark::State &state) {
-  std::vector<std::string> lines;
+  LineStore store;
   for (auto _ : state) {
     state.PauseTiming();
-    lines = {};
+    store.clear();
     std::string image;
     image.reserve(table().image.size());
     adviseHugePages(image.data(), image.capacity());
     image = table().image;
     state.ResumeTiming();
     const TableReader reader(std::move(image), "bench.jmq");
-    lines = reader.lines();
-    benchmark::DoNotOptimize(lines.data());
-  }
-}
-
-// What a line list costs before any byte of the table is read: one string of each line's
-// length, allocated the same way. Shows how much of the load is the allocator, and how fast
-// this machine allocates in this run (on a shared virtual machine that can differ from one
-// process to the next by more than half).
-void BM_AllocateLines(benchmark::State &state) {
-  std::vector<std::string> lines;
-  for (auto _ : state) {
-    state.PauseTiming();
-    lines = {};
-    // The allocator gathers up the freed strings at the next large allocation: here, as with
-    // the file buffer in BM_LoadLines, that is outside the timing.
-    std::vector<std::string> all;
-    all.reserve(table().lines.size());
-    state.ResumeTiming();
-    for (const std::string &line : table().lines) all.emplace_back(line.size(), '\0');
-    lines = std::move(all);
-    benchmark::DoNotOptimize(lines.data());
+    LoadedLines lines;
+    lines.reserve(reader.count(), reader.lineBytes());
+    Room room(lines);
+    reader.writeLines(room, 0, reader.count());
+    store.load(std::move(lines));
+    benchmark::DoNotOptimize(store.size());
   }
 }
 
@@ -168,7 +168,6 @@ constexpr int kRepetitions = 7;
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_MemcpyToNewPages)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_LoadLines)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
-BENCHMARK(BM_AllocateLines)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_BuildImage)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_CatProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
@@ -178,8 +177,10 @@ BENCHMARK(BM_DumpRawProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Re
 // wall-clock time, and the process's CPU time, which holds up better on a busy machine.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+  explicit RatioReporter(bool quiet = false) : m_quiet(quiet) {}
+  bool ReportContext(const Context &context) override { return m_quiet || ConsoleReporter::ReportContext(context); }
   void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    if (!m_quiet) ConsoleReporter::ReportRuns(runs);
     for (const Run &run : runs) {
       if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
       times[run.run_name.function_name] = run.GetAdjustedRealTime();
@@ -187,11 +188,48 @@ public:
     }
   }
   std::map<std::string, double> times, cpuTimes;
+
+private:
+  bool m_quiet;
 };
+
+// A child run of this program that measures only the load into lines and its baseline and
+// prints their ratio: each process has its own allocator, address space and page luck.
+constexpr const char *kLoadRatioChild = "--load-ratio-only";
+constexpr int kLoadRatioProcesses = 10;
+
+// Judged on CPU time, as the editor's ratios are: the work is single-threaded, and wall time on
+// a shared machine also counts other processes.
+double loadRatio(const RatioReporter &reporter) {
+  const auto load = reporter.cpuTimes.find("BM_LoadLines"), copy = reporter.cpuTimes.find("BM_Memcpy");
+  if (load == reporter.cpuTimes.end() || copy == reporter.cpuTimes.end() || copy->second <= 0) return -1;
+  return load->second / copy->second;
+}
+
+// The load ratio of each of kLoadRatioProcesses child processes; -1 where one failed.
+std::vector<double> loadRatiosOfProcesses() {
+  std::vector<double> ratios;
+  char self[4096] = {};
+  if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return std::vector<double>(kLoadRatioProcesses, -1);
+  std::string command = "'";
+  command.append(self).append("' ").append(kLoadRatioChild);
+  for (int i = 0; i < kLoadRatioProcesses; ++i) {
+    double ratio = -1;
+    if (FILE *child = popen(command.c_str(), "r")) {
+      if (std::fscanf(child, "%lf", &ratio) != 1) ratio = -1;
+      if (pclose(child) != 0) ratio = -1;
+    }
+    ratios.push_back(ratio);
+  }
+  return ratios;
+}
 
 } // namespace
 
 int main(int argc, char **argv) {
+  const bool loadRatioChild = argc >= 2 && std::strcmp(argv[1], kLoadRatioChild) == 0;
+  std::string filter = "--benchmark_filter=^BM_(Memcpy|LoadLines)/";
+  if (loadRatioChild) argv[1] = filter.data();
   benchmark::Initialize(&argc, argv);
   // The baseline copies into a buffer whose pages are already in use. So that the steps are
   // measured the same way, the allocator keeps the memory that an iteration frees for the
@@ -201,9 +239,13 @@ int main(int argc, char **argv) {
   if (mallopt(M_MMAP_THRESHOLD, 32 << 20) != 1 || mallopt(M_TRIM_THRESHOLD, 1 << 30) != 1)
     std::fputs("the allocator did not take the settings: new pages are measured too\n", stderr);
   table();
-  RatioReporter reporter;
+  RatioReporter reporter(loadRatioChild);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::remove(table().path.c_str());
+  if (loadRatioChild) {
+    std::printf("%.3f\n", loadRatio(reporter));
+    return 0;
+  }
   const auto ratio = [&](const char *name, const char *base, double limit) {
     const auto t = reporter.times.find(name), b = reporter.times.find(base);
     if (t == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
@@ -215,16 +257,21 @@ int main(int argc, char **argv) {
     std::printf("  (limit %gx)\n", limit);
   };
   std::printf("\nRatios on %zu entries, %zu bytes:\n", kEntries, table().image.size());
-  ratio("BM_LoadLines", "BM_Memcpy", 15);
+  ratio("BM_LoadLines", "BM_Memcpy", kLoadLimit);
   ratio("BM_Check", "BM_Memcpy", 5);
   ratio("BM_BuildImage", "BM_Memcpy", 15);
   ratio("BM_DumpRawProcess", "BM_CatProcess", 10);
-  const auto load = reporter.times.find("BM_LoadLines"), allocate = reporter.times.find("BM_AllocateLines");
-  if (load != reporter.times.end() && allocate != reporter.times.end() && load->second > 0)
-    std::printf("(allocating the strings alone takes %.0f%% of the load into lines)\n", 100 * allocate->second / load->second);
   const auto fresh = reporter.times.find("BM_MemcpyToNewPages"), hot = reporter.times.find("BM_Memcpy");
   if (fresh != reporter.times.end() && hot != reporter.times.end() && hot->second > 0)
     std::printf("(a copy into new pages takes %.1fx the copy into pages in use)\n", fresh->second / hot->second);
+  std::printf("BM_LoadLines / BM_Memcpy (CPU) in %d processes:", kLoadRatioProcesses);
+  double worst = 0;
+  for (const double r : loadRatiosOfProcesses()) {
+    std::printf(" %.2fx", r);
+    worst = r < 0 ? 1e9 : std::max(worst, r);
+  }
+  const bool loadMet = worst <= kLoadLimit;
+  std::printf("  (limit %gx in every one) %s\n", kLoadLimit, loadMet ? "ok" : "OVER");
   benchmark::Shutdown();
-  return 0;
+  return loadMet ? 0 : 1;
 }

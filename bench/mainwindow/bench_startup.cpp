@@ -5,9 +5,17 @@
 // Counters: core_ms (read + parse + all lines), window_ms (window created, file loaded into
 // the editor, shown, first paint done) and ratio = window_ms / core_ms (target: at most 2),
 // each the best of the runs.
+//
+// After the benchmarks, the window's memory: the program runs itself again as a child process
+// that opens a table in the window, waits for the first paint and reports its resident and
+// peak memory, and once more with an empty window as the baseline. Measured for the
+// 1,000,000-entry table (resident memory after the load: at most the empty window's plus 1.5x
+// the text bytes) and for a 10,000,000-entry table generated here (peak memory: at most the
+// empty window's plus 3x the text bytes).
 
 #include "TSynEdit.h"
 #include "TableReader.h"
+#include "LineSource.h"
 #include "TableWriter.h"
 #include "Unit1.h"
 #include "model/EditorModel.h"
@@ -18,30 +26,58 @@
 #include <QEvent>
 #include <QFile>
 #include <QListWidget>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kEntries = 1'000'000;
+constexpr std::size_t kHugeEntries = 10'000'000;
 
-QString bigTable(const QTemporaryDir &dir) {
-  std::vector<std::string> lines;
-  lines.reserve(kEntries);
-  for (int i = 0; i < kEntries; ++i)
-    lines.push_back("[K" + std::to_string(i % 100000) + "] entry text number " + std::to_string(i));
-  const std::string image = buildTable(lines);
-  const QString path = dir.filePath(QStringLiteral("big.jmq"));
+// The lines of the generated tables, made as they are read: a table of ten million lines is
+// built without holding them all as strings.
+class GeneratedLines final : public LineSource {
+public:
+  explicit GeneratedLines(std::size_t count) : m_count(count) {}
+  std::size_t size() const override { return m_count; }
+  void read(std::size_t first, std::span<std::string_view> out) const override {
+    m_batch.resize(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = m_batch[i] = line(first + i);
+  }
+  static std::string line(std::size_t i) {
+    return "[K" + std::to_string(i % 100000) + "] entry text number " + std::to_string(i);
+  }
+  // The bytes of all lines together: the text the memory targets are set against.
+  std::uint64_t textBytes() const {
+    std::uint64_t bytes = 0;
+    for (std::size_t i = 0; i < m_count; ++i) bytes += line(i).size();
+    return bytes;
+  }
+
+private:
+  std::size_t m_count;
+  mutable std::vector<std::string> m_batch;
+};
+
+QString writeTable(const QTemporaryDir &dir, const QString &name, std::size_t entries) {
+  const std::string image = buildTable(GeneratedLines(entries));
+  const QString path = dir.filePath(name);
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return {};
-  file.write(image.data(), static_cast<qint64>(image.size()));
+  if (file.write(image.data(), static_cast<qint64>(image.size())) != static_cast<qint64>(image.size())) return {};
   return path;
 }
+
+QString bigTable(const QTemporaryDir &dir) { return writeTable(dir, QStringLiteral("big.jmq"), kEntries); }
 
 // Notes when a widget has been painted.
 class PaintWatch : public QObject {
@@ -133,14 +169,85 @@ void BM_CheckMillionFailingLines(benchmark::State &state) {
 }
 BENCHMARK(BM_CheckMillionFailingLines)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// ---- The window's memory, measured in child processes ---------------------------------------
+
+constexpr const char *kMemoryChild = "--window-memory";
+
+// A line of /proc/self/status in KiB ("VmRSS:", "VmHWM:").
+long statusKb(const char *field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ').first().toLong();
+  return -1;
+}
+
+// The child: a window with the table (or empty), shown and painted; prints
+// "<resident KiB> <peak KiB> <lines>".
+int windowMemoryChild(const QString &path) {
+  TForm1 form;
+  if (!path.isEmpty()) form.FormCreate({QStringLiteral("jmq-editor"), path});
+  PaintWatch watch;
+  form.editor->viewport()->installEventFilter(&watch);
+  form.show();
+  while (!watch.painted) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  QApplication::processEvents();
+  std::printf("%ld %ld %d\n", statusKb("VmRSS:"), statusKb("VmHWM:"), form.model().buffer().count());
+  return 0;
+}
+
+struct WindowMemory {
+  double residentMb = -1;
+  double peakMb = -1;
+  int lines = -1;
+};
+
+WindowMemory measureWindow(const QString &path) {
+  QProcess child;
+  child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kMemoryChild), path});
+  WindowMemory memory;
+  if (!child.waitForFinished(-1) || child.exitCode() != 0) return memory;
+  const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+  if (figures.size() != 3) return memory;
+  memory.residentMb = figures[0].toDouble() / 1024;
+  memory.peakMb = figures[1].toDouble() / 1024;
+  memory.lines = figures[2].toInt();
+  return memory;
+}
+
+bool reportWindowMemory() {
+  QTemporaryDir dir;
+  const WindowMemory empty = measureWindow(QString());
+  bool met = empty.residentMb > 0;
+  const auto report = [&](std::size_t entries, const char *what, bool peak, double limitFactor) {
+    const GeneratedLines lines(entries);
+    const double textMb = static_cast<double>(lines.textBytes()) / (1024 * 1024);
+    const QString path = writeTable(dir, QStringLiteral("table%1.jmq").arg(entries), entries);
+    const WindowMemory loaded = measureWindow(path);
+    QFile::remove(path);
+    const double base = peak ? empty.peakMb : empty.residentMb;
+    const double used = (peak ? loaded.peakMb : loaded.residentMb) - base;
+    const bool ok = loaded.lines == static_cast<int>(entries) && used <= limitFactor * textMb;
+    met = met && ok;
+    std::printf("%-44s +%7.1f MB over the empty window (%7.1f MB), text %7.1f MB: %4.2fx (limit %.1fx) %s\n", what,
+                used, base, textMb, used / textMb, limitFactor, ok ? "ok" : "OVER");
+  };
+  std::printf("\nThe window's memory (child processes, first paint done):\n");
+  report(kEntries, "resident after loading 1,000,000 entries", false, 1.5);
+  report(kHugeEntries, "peak while opening 10,000,000 entries", true, 3.0);
+  return met;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("jmq editor"));
+  if (argc >= 2 && std::strcmp(argv[1], kMemoryChild) == 0)
+    return windowMemoryChild(argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QString());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return reportWindowMemory() ? 0 : 1;
 }

@@ -63,31 +63,40 @@ std::vector<StoredLine> &LoadedLines::lastChunk() {
   return m_chunks.back();
 }
 
-void LoadedLines::finishOwnLine() {
-  if (!m_ownPending) return;
-  m_chunks.back().back() = StoredLine::own({m_bytes.get() + m_used, m_ownLength});
-  m_ownPending = false;
+void LoadedLines::finishOwnLines() {
+  for (const OwnLine &line : m_ownLines)
+    m_chunks[line.chunk][line.index] = StoredLine::own({m_bytes.get() + line.offset, line.length});
+  m_ownLines.clear();
 }
 
-char *LoadedLines::appendLineRoom(std::size_t length) {
-  finishOwnLine();
-  if (m_capacity - m_used < length) growTo(std::max(m_used + length, 2 * m_capacity));
+char *LoadedLines::appendLinesRoom(std::span<const std::size_t> lengths) {
+  finishOwnLines();
+  std::size_t total = 0;
+  for (const std::size_t length : lengths) total += length;
+  if (m_capacity - m_used < total) growTo(std::max(m_used + total, 2 * m_capacity));
   char *at = m_bytes.get() + m_used;
-  std::vector<StoredLine> &chunk = lastChunk();
-  ++m_count;
-  if (length <= StoredLine::kMaxSliceLength && m_used + length <= StoredLine::kMaxSliceOffset) {
-    chunk.push_back(StoredLine::slice(m_used, length));
-    m_used += length;
-  } else {
-    chunk.emplace_back();
-    m_ownLength = length;
-    m_ownPending = true;
+  // Chunk by chunk, the slices written in one tight loop: a load runs through here for every line.
+  for (std::size_t done = 0; done < lengths.size();) {
+    std::vector<StoredLine> &chunk = lastChunk();
+    const std::size_t take = std::min(lengths.size() - done, kTargetChunk - chunk.size());
+    for (const std::size_t length : lengths.subspan(done, take)) {
+      if (length <= StoredLine::kMaxSliceLength && m_used + length <= StoredLine::kMaxSliceOffset) {
+        chunk.push_back(StoredLine::slice(m_used, length));
+      } else {
+        m_ownLines.push_back({m_chunks.size() - 1, chunk.size(), m_used, length});
+        chunk.emplace_back();
+      }
+      m_used += length;
+    }
+    done += take;
   }
+  m_count += lengths.size();
   return at;
 }
 
 void LoadedLines::appendLine(std::string_view text) {
-  std::copy(text.begin(), text.end(), appendLineRoom(text.size()));
+  const std::size_t length = text.size();
+  std::copy(text.begin(), text.end(), appendLinesRoom({&length, 1}));
 }
 
 // ---- LineSnapshot --------------------------------------------------------------------------
@@ -131,7 +140,7 @@ LineSnapshot LineStore::snapshot() const {
 // ---- LineStore: changing -------------------------------------------------------------------
 
 void LineStore::load(LoadedLines lines) {
-  lines.finishOwnLine();
+  lines.finishOwnLines();
   m_block = std::move(lines.m_bytes);
   m_chunks.clear();
   m_chunks.reserve(lines.m_chunks.size());

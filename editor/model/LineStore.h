@@ -31,38 +31,6 @@
 
 class LineStore;
 
-// Lines gathered for a load, without a string per line: their bytes one after another in one
-// block, and a StoredLine per line. LineStore::load takes them over without copying a byte.
-class LoadedLines {
-public:
-  // Room for `lines` lines of `bytes` bytes together: with the right figures the block is
-  // allocated once and no byte is copied twice.
-  void reserve(std::size_t lines, std::size_t bytes);
-  // Appends a line of `length` bytes and returns where its bytes go: the caller writes exactly
-  // `length` bytes there before the next call.
-  char *appendLineRoom(std::size_t length);
-  void appendLine(std::string_view text);
-  std::size_t size() const { return m_count; }
-
-private:
-  friend class LineStore;
-
-  void growTo(std::size_t capacity);
-  void finishOwnLine();
-  std::vector<StoredLine> &lastChunk();
-
-  std::unique_ptr<char[]> m_bytes;
-  std::size_t m_used = 0;
-  std::size_t m_capacity = 0;
-  std::vector<std::vector<StoredLine>> m_chunks;
-  std::size_t m_count = 0;
-  std::size_t m_expected = 0; // lines announced by reserve()
-  // A line too long for a slice is written into the block like the others, and becomes a text
-  // of its own at the next call; its bytes in the block are then used again.
-  std::size_t m_ownLength = 0;
-  bool m_ownPending = false;
-};
-
 namespace linestore {
 inline constexpr std::size_t kTargetChunk = 2048;
 inline constexpr std::size_t kMaxChunk = 2 * kTargetChunk;
@@ -73,6 +41,43 @@ struct Chunk {
   std::vector<StoredLine> lines;
 };
 } // namespace linestore
+
+// Lines gathered for a load, without a string per line: their bytes one after another in one
+// block, and a StoredLine per line. LineStore::load takes them over without copying a byte.
+class LoadedLines {
+public:
+  // Room for `lines` lines of `bytes` bytes together: with the right figures the block is
+  // allocated once and no byte is copied twice.
+  void reserve(std::size_t lines, std::size_t bytes);
+  // Appends lines of the given lengths and returns where their bytes go, one line after
+  // another: the caller writes exactly their sum there before the next call.
+  char *appendLinesRoom(std::span<const std::size_t> lengths);
+  void appendLine(std::string_view text);
+  std::size_t size() const { return m_count; }
+
+private:
+  friend class LineStore;
+
+  void growTo(std::size_t capacity);
+  void finishOwnLines();
+  std::vector<StoredLine> &lastChunk();
+
+  std::unique_ptr<char[]> m_bytes;
+  std::size_t m_used = 0;
+  std::size_t m_capacity = 0;
+  std::vector<std::vector<StoredLine>> m_chunks;
+  std::size_t m_count = 0;
+  std::size_t m_expected = 0; // lines announced by reserve()
+  // A line too long for a slice is written into the block like the others, and becomes a text
+  // of its own at the next call (its bytes in the block then stay unused).
+  struct OwnLine {
+    std::size_t chunk;
+    std::size_t index;
+    std::size_t offset;
+    std::size_t length;
+  };
+  std::vector<OwnLine> m_ownLines;
+};
 
 // The lines as they were when it was taken; valid and unchanging however the store goes on,
 // and readable on any thread (one thread per snapshot at a time).

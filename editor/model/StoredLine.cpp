@@ -13,32 +13,11 @@ StoredLine StoredLine::own(std::string_view text) {
   return line;
 }
 
-StoredLine StoredLine::slice(std::uint64_t offset, std::size_t length) {
-  StoredLine line;
-  line.m_bits = offset << kOffsetShift | std::uint64_t{length} << 1 | kSliceBit;
-  return line;
+void StoredLine::shareText() noexcept {
+  reinterpret_cast<OwnText *>(static_cast<std::uintptr_t>(m_bits))->refs.fetch_add(1, std::memory_order_relaxed);
 }
 
-StoredLine::StoredLine(const StoredLine &other) noexcept : m_bits(other.m_bits) {
-  if (m_bits != 0 && (m_bits & kSliceBit) == 0)
-    reinterpret_cast<OwnText *>(static_cast<std::uintptr_t>(m_bits))->refs.fetch_add(1, std::memory_order_relaxed);
-}
-
-StoredLine &StoredLine::operator=(const StoredLine &other) noexcept {
-  StoredLine copy(other);
-  return *this = std::move(copy);
-}
-
-StoredLine &StoredLine::operator=(StoredLine &&other) noexcept {
-  if (this == &other) return *this;
-  release();
-  m_bits = other.m_bits;
-  other.m_bits = 0;
-  return *this;
-}
-
-void StoredLine::release() noexcept {
-  if (m_bits == 0 || (m_bits & kSliceBit) != 0) return;
+void StoredLine::releaseText() noexcept {
   auto *own = reinterpret_cast<OwnText *>(static_cast<std::uintptr_t>(m_bits));
   m_bits = 0;
   // The last holder frees the text; acquire-release so that it sees every use before.

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 class StoredLine {
 public:
@@ -27,12 +28,27 @@ public:
   // A line of its own holding a copy of `text` (the empty text takes no memory).
   static StoredLine own(std::string_view text);
   // The line of `length` bytes at `offset` of a block; both must be within the maxima above.
-  static StoredLine slice(std::uint64_t offset, std::size_t length);
+  static StoredLine slice(std::uint64_t offset, std::size_t length) {
+    StoredLine line;
+    line.m_bits = offset << kOffsetShift | std::uint64_t{length} << 1 | kSliceBit;
+    return line;
+  }
 
-  StoredLine(const StoredLine &other) noexcept;
+  StoredLine(const StoredLine &other) noexcept : m_bits(other.m_bits) {
+    if (ownsText()) shareText();
+  }
   StoredLine(StoredLine &&other) noexcept : m_bits(other.m_bits) { other.m_bits = 0; }
-  StoredLine &operator=(const StoredLine &other) noexcept;
-  StoredLine &operator=(StoredLine &&other) noexcept;
+  StoredLine &operator=(const StoredLine &other) noexcept {
+    StoredLine copy(other);
+    return *this = std::move(copy);
+  }
+  StoredLine &operator=(StoredLine &&other) noexcept {
+    if (this == &other) return *this;
+    release();
+    m_bits = other.m_bits;
+    other.m_bits = 0;
+    return *this;
+  }
   ~StoredLine() { release(); }
 
   // The line's bytes; `block` is the block a slice was cut from (unused otherwise).
@@ -45,7 +61,12 @@ private:
   // The header of a text of its own; the bytes follow it in the same allocation.
   struct OwnText;
 
-  void release() noexcept;
+  bool ownsText() const { return m_bits != 0 && (m_bits & kSliceBit) == 0; }
+  void release() noexcept {
+    if (ownsText()) releaseText();
+  }
+  void releaseText() noexcept;
+  void shareText() noexcept;
 
   // Bit 0 set: a slice, length in bits 1-23, offset in bits 24-63. Otherwise the address of
   // an OwnText (aligned, so bit 0 is clear), or 0 for the empty line.

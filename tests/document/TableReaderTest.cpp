@@ -76,6 +76,79 @@ TEST(TableReader, LinesOneAtATimeMatchAllAtOnce) {
   EXPECT_THROW(reader.appendLines(out, 1, 3), std::out_of_range);
 }
 
+namespace {
+
+// A room that keeps the lines written into it, one after another, with their lengths.
+class StringRoom final : public LineRoom {
+public:
+  char *appendLinesRoom(std::span<const std::size_t> lengths) override {
+    const std::size_t at = bytes.size();
+    for (const std::size_t length : lengths) bytes.resize(bytes.size() + length, '?');
+    sizes.insert(sizes.end(), lengths.begin(), lengths.end());
+    return bytes.data() + at;
+  }
+  std::vector<std::string> lines() const {
+    std::vector<std::string> all;
+    std::size_t at = 0;
+    for (const std::size_t size : sizes) {
+      all.push_back(bytes.substr(at, size));
+      at += size;
+    }
+    return all;
+  }
+
+  std::string bytes;
+  std::vector<std::size_t> sizes;
+};
+
+// A table of `count` entries whose texts are long enough that a few dozen fill a page; the
+// last entry may point back at the text of the entry a quarter of the way in.
+std::string longTable(std::size_t count, bool lastSharesAnEarlierText) {
+  std::string keys, texts;
+  std::uint32_t quarterOffset = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i == count / 4) quarterOffset = static_cast<std::uint32_t>(texts.size());
+    const bool shared = lastSharesAnEarlierText && i + 1 == count;
+    keys += key(shared ? quarterOffset : static_cast<std::uint32_t>(texts.size()), "K" + std::to_string(i % 1000));
+    if (!shared) texts += text("text of entry " + std::to_string(i) + std::string(40, 'x'));
+  }
+  return file(keys, texts);
+}
+
+} // namespace
+
+TEST(TableReader, WritesLinesInBatchesIntoARoom) {
+  const TableReader reader(longTable(700, false), "t.jmq");
+  StringRoom room;
+  reader.writeLines(room, 0, 300); // more than one batch
+  reader.writeLines(room, 300, 700);
+  EXPECT_EQ(room.lines(), reader.lines());
+  std::size_t bytes = 0;
+  for (const std::string &line : reader.lines()) bytes += line.size();
+  EXPECT_EQ(reader.lineBytes(), bytes);
+  EXPECT_THROW(reader.writeLines(room, 600, 701), std::out_of_range);
+}
+
+// Releasing the memory of entries already taken: what is released cannot be read, what is
+// left reads as before, also when a later entry points back at an earlier entry's text.
+TEST(TableReader, ReleasedEntriesAreGoneAndTheRestReadsTheSame) {
+  for (const bool sharedText : {false, true}) {
+    SCOPED_TRACE(sharedText ? "the last entry shares an earlier text" : "texts in entry order");
+    const std::string image = longTable(20'000, sharedText);
+    const std::vector<std::string> expected = TableReader(image, "t.jmq").lines();
+    TableReader reader(image, "t.jmq");
+    reader.releaseEntriesBefore(15'000);
+    std::string out;
+    EXPECT_THROW(reader.appendLine(out, 14'999), std::out_of_range);
+    StringRoom room;
+    EXPECT_THROW(reader.writeLines(room, 0, 20'000), std::out_of_range);
+    reader.writeLines(room, 15'000, 20'000);
+    EXPECT_EQ(room.lines(), std::vector<std::string>(expected.begin() + 15'000, expected.end()));
+    reader.releaseEntriesBefore(20'000);
+    EXPECT_EQ(reader.lineBytes(), TableReader(image, "t.jmq").lineBytes());
+  }
+}
+
 // Each damaged file next to the smallest change that makes it sound, so that the refusal is
 // known to come from the damage and not from something else in the bytes.
 TEST(TableReader, RefusesDamagedFilesNamingFileWhatAndWhere) {

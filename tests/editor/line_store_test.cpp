@@ -51,14 +51,14 @@ TEST(LineStore, LoadsBlocksWithoutReservingAndReadsEveryLine) {
   LineStore store;
   store.load(loaded(lines));
   EXPECT_EQ(contents(store), lines);
-  // Lines written through the room appendLineRoom(length) gives.
+  // Lines written through the room appendLinesRoom gives for a batch of lengths.
   LoadedLines block;
-  block.reserve(2, 5);
-  std::copy_n("abc", 3, block.appendLineRoom(3));
-  block.appendLineRoom(0);
-  std::copy_n("de", 2, block.appendLineRoom(2));
+  block.reserve(4, 6);
+  const std::size_t lengths[] = {3, 0, 2};
+  std::copy_n("abcde", 5, block.appendLinesRoom(lengths));
+  std::copy_n("fg", 2, block.appendLinesRoom({lengths + 2, 1})); // past the reserve: the block grows
   store.load(std::move(block));
-  EXPECT_EQ(contents(store), (Lines{"abc", "", "de"}));
+  EXPECT_EQ(contents(store), (Lines{"abc", "", "de", "fg"}));
   store.clear();
   EXPECT_EQ(store.size(), 0u);
 }
