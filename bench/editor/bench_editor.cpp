@@ -87,6 +87,22 @@ void BM_InsertAndRemoveLine(benchmark::State &state) {
 }
 BENCHMARK(BM_InsertAndRemoveLine)->Arg(kSmall)->Arg(kLarge);
 
+// A snapshot of a million lines, some of them edited, as a recovery copy would take it on the
+// editor's thread: the time it holds the editor up. Shown for information.
+void BM_Snapshot(benchmark::State &state) {
+  EditorModel model;
+  prepare(model, kLarge);
+  for (int y = 1; y < kLarge; y += 997) {
+    model.setCaretXY({8, y});
+    CommandExecutor(model).execute(ecChar, 'x');
+  }
+  for (auto _ : state) {
+    LineSnapshot snapshot = model.buffer().snapshot();
+    benchmark::DoNotOptimize(snapshot.size());
+  }
+}
+BENCHMARK(BM_Snapshot)->Unit(benchmark::kMicrosecond);
+
 // A find that runs through the whole text without a match.
 void BM_FindNothing(benchmark::State &state) {
   EditorModel model;

@@ -65,7 +65,7 @@ enum SearchOption : std::uint32_t {
 using SearchOptions = std::uint32_t;
 
 // The editor's commands. Keys are mapped to these by the key table (Keystrokes.h);
-// `EditorModel::executeCommand` carries them out.
+// `CommandExecutor::execute` carries them out.
 enum EditorCommand : std::uint16_t {
   ecNone = 0,
 
@@ -93,7 +93,7 @@ enum EditorCommand : std::uint16_t {
   ecDeleteLine,     // the caret's line
   ecLineBreak,
   ecInsertLine, // break the line at the caret, the caret staying where it is
-  ecChar,       // a typed character (the `ch` argument of executeCommand)
+  ecChar,       // a typed character (the `ch` argument of CommandExecutor::execute)
   ecTab, ecShiftTab,
   ecBlockIndent, ecBlockUnindent,
   ecToggleMode, // insert / overwrite

@@ -1,9 +1,10 @@
 #pragma once
-// The editing steps that the commands are built from. Each changes the text through the
-// model's line buffer as one recorded entry of the change that is open (or of a change of its
-// own) and answers where the text it wrote ends; none moves the caret. Positions are in the
-// model's coordinates (from 1), and a position past the end of its line is filled up to with
-// blanks where text goes in there.
+// The editing steps that the commands are built from, in the top layer of the editor model
+// with them (see LineBuffer.h): they use the public interfaces of EditorModel and LineBuffer.
+// Each changes the text through the buffer as one recorded entry of the change that is open
+// (or of a change of its own) and answers where the text it wrote ends; none moves the caret.
+// Positions are in the model's coordinates (from 1), and where text goes in past the end of a
+// line the gap is filled with blanks.
 
 #include "EditorModel.h"
 
