@@ -94,6 +94,7 @@ void TableReader::scanTexts() {
   const char *keys = image().data() + keytable.start;
   std::uint64_t savedSize = 0;
   std::uint32_t previousOffset = 0;
+  std::uint64_t textChars = 0, nameChars = 0;
   const std::size_t entries = count();
   m_textLengths.resize(entries);
   for (std::size_t i = 0; i < entries; ++i) {
@@ -106,7 +107,7 @@ void TableReader::scanTexts() {
     if (scan.status == units::TextScan::Status::Unterminated)
       fail(where() + " has no terminating zero unit before the end of the text data");
     m_textLengths[i] = scan.length;
-    m_lineBytes += lineLength(key, scan.length);
+    textChars += scan.length;
     if (key.offset < previousOffset) m_textsInEntryOrder = false;
     previousOffset = key.offset;
     savedSize += 2 * (std::uint64_t{scan.length} + 1);
@@ -115,8 +116,12 @@ void TableReader::scanTexts() {
            ": the texts of the entries up to here add up to more than a table's text data can hold (4 GiB)");
     if (scan.bracket) m_changes.push_back({i, EntryChange::Kind::BracketInText});
     if (scan.unitAbove255) m_changes.push_back({i, EntryChange::Kind::UnitAbove255});
-    if (scan.lineBreak || nameHoldsLineBreak(key, texttable::nameOf(key).size())) m_lineBreaks.push_back(i);
+    const std::size_t nameSize = texttable::nameOf(key).size();
+    nameChars += nameSize;
+    if (scan.lineBreak || nameHoldsLineBreak(key, nameSize)) m_lineBreaks.push_back(i);
   }
+  // "[" NAME "] " TEXT
+  m_lineBytes = textChars + nameChars + 3 * std::uint64_t{entries};
 }
 
 KeyEntry TableReader::entry(std::size_t i) const {
