@@ -1,10 +1,6 @@
 #include "GdiPixels.h"
 
-#include <cfloat>
-#include <cmath>
 #include <cstdlib>
-
-static_assert(LDBL_MANT_DIG == 64, "the grey level needs the 80-bit extended type (64-bit significand)");
 
 namespace gdi {
 
@@ -69,16 +65,6 @@ void copyWithKeyColour(QImage &target, QPoint at, const QImage &source, QRgb key
       setPixel(target, at.x() + x, at.y() + y, p == (key | 0xFF000000u) ? fill : p);
     }
   }
-}
-
-int GrayLevel(int red, int green, int blue) {
-  // Each literal is the extended value nearest to its decimal; x87 arithmetic rounds every
-  // product and sum to nearest-even at 64-bit precision and has no fused multiply-add.
-  const long double r = red;
-  const long double g = green;
-  const long double b = blue;
-  const long double v = (r * 0.3L + g * 0.59L) + b * 0.11L;
-  return static_cast<int>(std::nearbyintl(v));
 }
 
 } // namespace gdi

@@ -29,8 +29,9 @@ void drawFocusRect(QImage &image, Rect r);
 // Copies `source` with its top-left corner at `at`; pixels of the colour `key` become `fill`.
 void copyWithKeyColour(QImage &target, QPoint at, const QImage &source, QRgb key, QRgb fill);
 
-// The grey of a colour: round(r * 0.3 + g * 0.59 + b * 0.11), computed in 80-bit extended
-// precision with the nearest-even rule for the products, the sums and the final rounding.
+// The grey of a colour: round(r * 0.3 + g * 0.59 + b * 0.11), with the values that 80-bit
+// extended precision gives (nearest-even rule for the constants, the products, the sums and
+// the final rounding), computed in integers on every architecture (GrayLevel.cpp).
 int GrayLevel(int red, int green, int blue);
 
 } // namespace gdi

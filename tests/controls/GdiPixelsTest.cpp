@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+
 namespace {
 
 constexpr QRgb kPaper = 0xFF102030;
@@ -92,6 +95,28 @@ TEST(GdiKeyColour, ReplacesEveryKeyPixelAndClipsAtTheEdge) {
   EXPECT_EQ(image.pixel(3, 2), 0xFF0000FFu);
   EXPECT_EQ(image.pixel(3, 3), kInk);
   EXPECT_EQ(image.pixel(1, 2), kPaper);
+}
+
+// The grey computed directly in the 80-bit extended type, where the machine has it: the
+// reference that the integer computation must match for every colour.
+int extendedGrayLevel(int red, int green, int blue) {
+  const long double r = red;
+  const long double g = green;
+  const long double b = blue;
+  const long double v = (r * 0.3L + g * 0.59L) + b * 0.11L;
+  return static_cast<int>(std::nearbyintl(v));
+}
+
+TEST(GdiGrayLevel, MatchesExtendedArithmeticForEveryColour) {
+  if (LDBL_MANT_DIG != 64) GTEST_SKIP() << "long double is not the 80-bit extended type here";
+  int mismatches = 0;
+  for (int r = 0; r < 256; ++r)
+    for (int g = 0; g < 256; ++g)
+      for (int b = 0; b < 256; ++b)
+        if (gdi::GrayLevel(r, g, b) != extendedGrayLevel(r, g, b) && ++mismatches <= 5)
+          ADD_FAILURE() << r << "," << g << "," << b << ": " << gdi::GrayLevel(r, g, b) << " instead of "
+                        << extendedGrayLevel(r, g, b);
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(GdiGrayLevel, RoundsInExtendedPrecision) {
