@@ -283,9 +283,10 @@ std::pair<int, int> CommandExecutor::blockLines() const {
   if (!m.selAvail()) return {m.m_caret.y, std::min(m.m_caret.y, m.lineCount())};
   const BufferCoord b = m.blockBegin();
   const BufferCoord e = m.blockEnd();
-  // A normal selection that ends at the start of a line does not take that line along.
+  // A normal selection that ends at the start of a line does not take that line along;
+  // a selection in an empty document has no lines to indent.
   const bool skipLast = m.m_selectionMode == SelectionMode::Normal && e.x == 1 && e.y > b.y;
-  return {b.y, skipLast ? e.y - 1 : e.y};
+  return {b.y, std::min(skipLast ? e.y - 1 : e.y, m.lineCount())};
 }
 
 // Moves the caret and the selection ends on the block's lines by each line's shift; a
@@ -298,8 +299,8 @@ void CommandExecutor::shiftBlockPositions(int first, const std::vector<int> &shi
     p.x = std::max(1, p.x + shift[static_cast<std::size_t>(p.y - first)]);
     return p;
   };
-  const BufferCoord anchor = moved(m.m_anchor);
-  const BufferCoord active = moved(m.m_active);
+  const BufferCoord anchor = m.clamp(moved(m.m_anchor));
+  const BufferCoord active = m.clamp(moved(m.m_active));
   m.moveCaret(moved(m.m_caret));
   m.setSelection(anchor, active);
 }

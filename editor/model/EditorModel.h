@@ -165,7 +165,9 @@ public:
   int undoEntryCount() const { return m_undoList.size(); }
   int redoEntryCount() const { return m_redoList.size(); }
 
-  // Clipboard through the host (see EditorHost for the errors they let through).
+  // Clipboard through the host (see EditorHost for the errors they let through). Copy and
+  // Cut leave the clipboard alone when the selection covers no text (it lies past the end
+  // of its lines or of the text).
   void cutToClipboard();
   void copyToClipboard();
   void pasteFromClipboard();

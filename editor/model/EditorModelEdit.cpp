@@ -56,6 +56,10 @@ void EditorModel::clearHistories() {
 
 void EditorModel::replaceLines(int first, int count, std::vector<std::string> newLines,
                                UndoKind kind) {
+  // A run that reaches past the last line replaces only the lines that exist, so the
+  // entry records exactly what the splice did.
+  first = std::clamp(first, 0, lineCount());
+  count = std::clamp(count, 0, lineCount() - first);
   ChangeScope scope(*this);
   UndoEntry entry;
   entry.kind = kind;
@@ -153,23 +157,27 @@ BufferCoord EditorModel::deleteSelection(UndoKind kind) {
     deleteText(b, e, kind);
     break;
   case SelectionMode::Column: {
+    // Only lines of the text lose columns; a block past the end of the text has none.
     const int left = std::min(b.x, e.x);
     const int right = std::max(b.x, e.x);
+    const int last = std::min(e.y, lineCount());
     std::vector<std::string> cut;
-    for (int y = b.y; y <= e.y; ++y) {
+    for (int y = b.y; y <= last; ++y) {
       std::string line(lineText(y));
       if (toIndex(left) < line.size())
         line.erase(toIndex(left), std::min(line.size(), toIndex(right)) - toIndex(left));
       cut.push_back(std::move(line));
     }
-    replaceLines(b.y - 1, e.y - b.y + 1, std::move(cut), kind);
+    if (!cut.empty()) replaceLines(b.y - 1, last - b.y + 1, std::move(cut), kind);
     where = {left, b.y};
     break;
   }
-  case SelectionMode::Line:
-    replaceLines(b.y - 1, e.y - b.y + 1, {}, kind);
+  case SelectionMode::Line: {
+    const int last = std::min(e.y, lineCount());
+    if (last >= b.y) replaceLines(b.y - 1, last - b.y + 1, {}, kind);
     where = {1, b.y};
     break;
+  }
   }
   where = clamp(where);
   setSelection(where, where);
@@ -211,15 +219,21 @@ void EditorModel::setSelText(std::string_view text) {
 
 // ---- Clipboard ---------------------------------------------------------------------------
 
+// A selection that covers no text (it lies past the end of its lines or of the text) gives
+// the clipboard nothing: Copy and Cut then leave what it holds, as with no selection at all.
 void EditorModel::copyToClipboard() {
   if (!m_host || !selAvail()) return;
-  m_host->setClipboard(selText(), m_selectionMode);
+  const std::string text = selText();
+  if (text.empty()) return;
+  m_host->setClipboard(text, m_selectionMode);
 }
 
 void EditorModel::cutToClipboard() {
   if (m_readOnly || !m_host || !selAvail()) return;
+  const std::string text = selText();
+  if (text.empty()) return;
   // The clipboard first: when it fails, nothing has been removed.
-  m_host->setClipboard(selText(), m_selectionMode);
+  m_host->setClipboard(text, m_selectionMode);
   ChangeScope scope(*this);
   moveCaret(deleteSelection(UndoKind::Cut));
   collapseSelection();
@@ -243,6 +257,7 @@ bool EditorModel::dropSelectionAt(BufferCoord pos, DropAction action) {
   pos = clamp(pos);
   if (action == DropAction::Move && isInSelection(pos)) return false;
   const std::string text = selText();
+  if (text.empty()) return false; // a block past the end of the text holds nothing to drop
   const SelectionMode mode = m_selectionMode;
   const BufferCoord b = blockBegin();
   const BufferCoord e = blockEnd();

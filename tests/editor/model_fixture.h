@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <ostream>
@@ -67,5 +68,22 @@ protected:
 };
 
 using Lines = std::vector<std::string>;
+
+// What must hold after every command, on any document: no line holds a line break, and the
+// caret and both ends of the selection stand on a line of the text (line 1 when there is
+// none) at a column the caret may reach.
+inline void expectConsistent(const EditorModel &model) {
+  for (const std::string &line : model.lines())
+    ASSERT_EQ(line.find_first_of("\r\n"), std::string::npos) << "a line holds a line break";
+  const int lastLine = std::max(1, model.lineCount());
+  for (const BufferCoord pos : {model.caretXY(), model.blockBegin(), model.blockEnd()}) {
+    ASSERT_GE(pos.y, 1);
+    ASSERT_LE(pos.y, lastLine);
+    ASSERT_GE(pos.x, 1);
+    ASSERT_LE(pos.x, model.maxCaretColumn(pos.y));
+  }
+  // Reading the selection walks its lines: the sanitizers see any step outside the text.
+  static_cast<void>(model.selText());
+}
 
 inline void PrintTo(const BufferCoord &c, std::ostream *os) { *os << "(" << c.x << "," << c.y << ")"; }

@@ -1,7 +1,11 @@
 // Random editing sessions: every change must come back exactly through undo, and go
-// forward again exactly through redo, whatever mix of commands made it.
+// forward again exactly through redo, whatever mix of commands made it. The sessions start
+// from and pass through empty documents in every selection mode, with the caret and the
+// selection thrown far past the end of the text, and the model's invariants hold after
+// every step.
 #include "model_fixture.h"
 
+#include <array>
 #include <random>
 
 namespace {
@@ -13,23 +17,52 @@ constexpr EditorCommand kCommands[] = {
     ecDeleteLastWord, ecDeleteEOL, ecDeleteLine, ecInsertLine, ecBlockIndent, ecBlockUnindent,
     ecToggleMode, ecLeft, ecRight, ecUp, ecDown, ecWordRight, ecLineEnd, ecEditorTop,
     ecSelRight, ecSelDown, ecSelWordLeft, ecSelLineEnd, ecNormalSelect, ecColumnSelect,
-    ecLineSelect, ecCopy, ecCut, ecPaste, ecMatchBracket,
+    ecLineSelect, ecCopy, ecCut, ecPaste, ecMatchBracket, ecSelectAll, ecSelEditorBottom,
 };
 
+const Lines kStartTexts[] = {
+    {"[A] one (two)", "  [B] three", "", "\t[C] four"},
+    {},
+    {""},
+};
+
+constexpr SelectionMode kModes[] = {SelectionMode::Normal, SelectionMode::Column,
+                                    SelectionMode::Line};
+
 TEST_F(ReplayTest, UndoAndRedoRetraceEveryRandomSession) {
-  for (unsigned seed = 1; seed <= 20; ++seed) {
+  std::array<int, 3> emptySteps{}; // steps taken on a document without lines, per mode
+  for (unsigned seed = 1; seed <= 30; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    load({"[A] one (two)", "  [B] three", "", "\t[C] four"});
+    model.setLines(kStartTexts[seed % std::size(kStartTexts)]);
     model.setMaxUndo(100000);
     model.setOptions(model.options() & ~eoGroupUndo);
+    model.setSelectionMode(kModes[(seed / 3) % 3]);
     std::mt19937 rng(seed);
     std::vector<Lines> states{text()};
     for (int step = 0; step < 300; ++step) {
-      const EditorCommand command = kCommands[rng() % std::size(kCommands)];
-      if (step % 37 == 0) model.setCaretXY({static_cast<int>(rng() % 20) + 1, static_cast<int>(rng() % 6) + 1});
       const int entriesBefore = model.undoEntryCount();
-      if (step % 53 == 0) model.searchReplace("e", "E\n", ssoReplace);
-      else model.executeCommand(command, "ab ([)]"[rng() % 7]);
+      if (step % 37 == 0) {
+        // Anywhere, also far past the end of the text; sometimes selecting up to there.
+        const BufferCoord far{static_cast<int>(rng() % 2000) + 1, static_cast<int>(rng() % 60) + 1};
+        if (rng() % 2 == 0) model.setCaretXY(far);
+        else model.extendSelectionTo(far);
+      }
+      if (step % 61 == 30) {
+        // Cut every line, then go on in any selection mode from the empty document.
+        model.setSelectionMode(SelectionMode::Line);
+        model.selectAll();
+        model.cutToClipboard();
+        model.setSelectionMode(kModes[rng() % 3]);
+      } else if (step % 53 == 0) {
+        model.searchReplace("e", "E\n", ssoReplace);
+      } else if (step % 29 == 0) {
+        model.dropSelectionAt({static_cast<int>(rng() % 12) + 1, static_cast<int>(rng() % 8) + 1},
+                              rng() % 2 == 0 ? DropAction::Move : DropAction::Copy);
+      } else {
+        if (model.lineCount() == 0) ++emptySteps[static_cast<std::size_t>(model.selectionMode())];
+        model.executeCommand(kCommands[rng() % std::size(kCommands)], "ab ([)]"[rng() % 7]);
+      }
+      ASSERT_NO_FATAL_FAILURE(expectConsistent(model)) << "step " << step;
       if (model.undoEntryCount() != entriesBefore) states.push_back(text());
     }
     const Lines final = text();
@@ -38,16 +71,20 @@ TEST_F(ReplayTest, UndoAndRedoRetraceEveryRandomSession) {
       ASSERT_TRUE(model.canUndo());
       model.undo();
       ASSERT_EQ(text(), *it);
+      ASSERT_NO_FATAL_FAILURE(expectConsistent(model));
     }
     EXPECT_FALSE(model.canUndo());
     for (auto it = states.begin() + 1; it != states.end(); ++it) {
       ASSERT_TRUE(model.canRedo());
       model.redo();
       ASSERT_EQ(text(), *it);
+      ASSERT_NO_FATAL_FAILURE(expectConsistent(model));
     }
     EXPECT_FALSE(model.canRedo());
     EXPECT_EQ(text(), final);
   }
+  // The sessions did reach empty documents in every mode, not only start from them.
+  for (const int steps : emptySteps) EXPECT_GT(steps, 10);
 }
 
 } // namespace

@@ -100,4 +100,48 @@ TEST_F(ClipboardTest, EmptySelectionLeavesTheClipboardAlone) {
   EXPECT_EQ(plainText(), QStringLiteral("before"));
 }
 
+// An empty document through the keys and the real clipboard: Line mode, Select all, Cut,
+// Shift+Right, Paste brings every line back; then a block past the end of the emptied text,
+// in each mode, takes every editing key and the view paints it.
+TEST_F(ClipboardTest, EmptyDocumentTakesEveryEditingKeyInEveryMode) {
+  const std::vector<std::string> table{"[A] one", "[B] two", "[C] three"};
+  setLines(table);
+  const auto shiftCtrl = Qt::ControlModifier | Qt::ShiftModifier;
+  QTest::keyClick(editor, Qt::Key_L, shiftCtrl);
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_TRUE(model().lines().empty());
+  QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(model().lines(), table);
+  EXPECT_EQ(plainText(), QStringLiteral("[A] one\n[B] two\n[C] three\n"));
+
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } edits[] = {
+      {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Delete, Qt::NoModifier},
+      {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Q, Qt::NoModifier},
+      {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_I, shiftCtrl}, {Qt::Key_U, shiftCtrl},
+      {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Y, Qt::ControlModifier},
+  };
+  for (const Qt::Key modeKey : {Qt::Key_N, Qt::Key_C, Qt::Key_L})
+    for (const auto &edit : edits) {
+      SCOPED_TRACE("mode key " + std::to_string(modeKey) + ", key " + std::to_string(edit.key));
+      model().clearLines();
+      QTest::keyClick(editor, modeKey, shiftCtrl);
+      for (int i = 0; i < 3; ++i) QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
+      QTest::keyClick(editor, Qt::Key_Down, Qt::ShiftModifier);
+      ASSERT_TRUE(model().selAvail());
+      QTest::keyClick(editor, edit.key, edit.modifiers);
+      const std::vector<std::string> after = model().lines();
+      static_cast<void>(editor->grab()); // paints the text and the selection left by the key
+      QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_TRUE(model().lines().empty());
+      QTest::keyClick(editor, Qt::Key_Z, shiftCtrl);
+      EXPECT_EQ(model().lines(), after);
+    }
+  EXPECT_EQ(plainText(), QStringLiteral("[A] one\n[B] two\n[C] three\n"));
+}
+
 } // namespace
