@@ -4,8 +4,8 @@
 # make bench  the benchmarks, in an optimised build
 # make fuzz   ten minutes of fuzzing the file reader
 #
-# Each command configures its build folder every time (a few seconds), so that the settings
-# below reach folders made by an older version of this file.
+# Each command configures its build folder every time (under a second once it exists), so
+# that the settings below reach folders made by an older version of this file.
 .PHONY: deps test run deb bench fuzz clean configure-test
 
 JOBS ?= $(shell nproc)
