@@ -149,6 +149,15 @@ retype_line() { # text
   type_text "$1"
 }
 
+# The window carries the program's icon at every installed size (the toolkit's default has
+# none), as the window manager reads it.
+check_window_icon() { # window
+  local sizes
+  sizes=$(xprop -len 100000000 -id "$1" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)).*/\1x\2/p' |
+    sort -n | paste -sd' ')
+  expect_eq "the window shows the program's icon" "16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256" "$sizes"
+}
+
 # ---- the tests ----------------------------------------------------------------------------
 test_edit_check_and_save() {
   local table="$WORK/table.jmq"
@@ -157,6 +166,7 @@ test_edit_check_and_save() {
   local win
   win=$(wait_window "$MAIN_TITLE") || true
   [ -n "$win" ] || die "the main window did not appear: $(cat "$WORK/editor.log")"
+  check_window_icon "$win"
 
   expect_eq "start with a file: the editor holds its entries" \
     $'[HELLO] first entry\n[WORLD] second entry' "$(editor_text "$win")"

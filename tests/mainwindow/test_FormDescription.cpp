@@ -144,7 +144,9 @@ TEST_F(FormDescription, MenusWithCaptionsHintsAndKeys) {
     EXPECT_EQ(a->text(), rows[i].caption);
     EXPECT_EQ(a->statusTip(), rows[i].hint);
     EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(rows[i].key)));
-    if (!a->shortcut().isEmpty()) EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
+    if (!a->shortcut().isEmpty()) {
+      EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
+    }
   }
 }
 
