@@ -179,6 +179,7 @@ void TForm1::createPanels() {
   strip->setContentsMargins(0, 0, 0, 0);
   progressbar = new TRQV_progressbar(display);
   progressbar->setObjectName(QStringLiteral("progressbar"));
+  progressbar->setSmooth(true);
   progressbar->setElementColor1(clBlue);
   progressbar->setColor1_1(clBtnFace);
   strip->addWidget(progressbar);
@@ -310,6 +311,11 @@ void TForm1::connectHandlers() {
   // The list's click event: a message chosen with the mouse or the keyboard.
   connect(errlist, &QListWidget::itemClicked, this,
           [this] { guarded(this, [this] { errlistClick(); }); });
+  // The second press of a double click takes the focus back into the list, and Enter on a
+  // message chooses it again: both jump once more, which gives the editor the focus, so that
+  // typing goes on where the caret went.
+  for (auto signal : {&QListWidget::itemDoubleClicked, &QListWidget::itemActivated})
+    connect(errlist, signal, this, [this] { guarded(this, [this] { errlistClick(); }); });
   connect(errlist, &QListWidget::currentRowChanged, this, [this] {
     if (errlist->hasFocus() && QApplication::mouseButtons() == Qt::NoButton)
       guarded(this, [this] { errlistClick(); });

@@ -2,6 +2,7 @@
 
 #include "WindowFixture.h"
 
+#include "CommandLine.h"
 #include "Kestobtn.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
@@ -10,12 +11,14 @@
 #include "model/EditorModel.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -65,6 +68,68 @@ TEST_F(FormDescription, WindowCaptionPanelsAndStartState) {
   EXPECT_EQ(form->editor->size(), QSize(644, 213));
   EXPECT_EQ(form->Kestobtn1->size(), QSize(34, 62));
   EXPECT_EQ(form->errlist->width(), form->width() - 34);
+}
+
+TEST_F(FormDescription, ProgressBarIsContinuous) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  EXPECT_TRUE(form->progressbar->Smooth());
+  form->progressbar->setValue(50);
+  const QImage img = form->progressbar->grab().toImage();
+  const int half = form->progressbar->width() / 2;
+  for (int x = 0; x < half; ++x)
+    ASSERT_EQ(QColor(img.pixel(x, img.height() / 2)), QColor(0, 0, 255)) << "column " << x;
+}
+
+// Right-clicking the toolbar, one of its buttons or the menu bar opens no menu (the window's
+// own one would hide the toolbar). A menu that opened anyway is closed and counted.
+TEST_F(FormDescription, NoContextMenuOnTheToolbarOrTheMenuBar) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  int menusOpened = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+      ++menusOpened;
+      popup->close();
+    }
+  });
+  closer.start(5);
+  QWidget *targets[] = {form->Toolbar971, form->Toolbar971->widgetForAction(form->openbutton),
+                        form->menuBar()};
+  for (QWidget *target : targets) {
+    SCOPED_TRACE(target->objectName().toStdString());
+    const QPoint at(2, 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    QApplication::processEvents();
+    EXPECT_EQ(menusOpened, 0);
+  }
+  EXPECT_TRUE(form->Toolbar971->isVisible());
+}
+
+TEST_F(FormDescription, VersionAndHelpUnlessAFileHasThatName) {
+  using commandline::Request;
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(dir.path());
+  struct Case {
+    QStringList args;
+    Request expected;
+  } cases[] = {
+      {{"jmq-editor"}, Request::Editor},
+      {{"jmq-editor", "--version"}, Request::Version},
+      {{"jmq-editor", "--help"}, Request::Help},
+      {{"jmq-editor", "--help", "other"}, Request::Help},
+      {{"jmq-editor", "-h"}, Request::Editor},
+      {{"jmq-editor", "-reverse"}, Request::Editor},
+      {{"jmq-editor", "table.jmq", "--version"}, Request::Editor},
+  };
+  for (const Case &c : cases) EXPECT_EQ(commandline::requestOf(c.args), c.expected) << c.args.join(' ').toStdString();
+  writeTable("--version", {"[V] v"});
+  EXPECT_EQ(commandline::requestOf({"jmq-editor", "--version"}), Request::Editor);
+  QDir::setCurrent(before);
+  EXPECT_TRUE(commandline::versionText().startsWith("jmq-editor "));
+  EXPECT_TRUE(commandline::usageText().startsWith("Usage: jmq-editor [FILE]"));
 }
 
 TEST_F(FormDescription, OpeningTextKeepsItsOwnLinesAndNamesQt) {
