@@ -170,6 +170,31 @@ TEST_F(FormDescription, ToolbarOrderPicturesAndHints) {
   EXPECT_EQ(form->syncheck->toolTip(), "syntax check");
 }
 
+// On a screen that scales, each picture is drawn at the device's pixels, in every mode, rather
+// than a 16 x 16 picture enlarged (which would be blurred or blocky).
+TEST_F(FormDescription, ToolbarPicturesAreDrawnForTheScreenScale) {
+  for (QAction *action : form->Toolbar971->actions()) {
+    if (action->icon().isNull()) continue;
+    SCOPED_TRACE(action->objectName().toStdString());
+    const QImage small = action->icon().pixmap(QSize(16, 16), 1.0).toImage();
+    // At scale 1 the other modes are what Qt makes of the 16 x 16 picture for any icon.
+    const QIcon plain(QPixmap::fromImage(small));
+    for (const QIcon::Mode mode : {QIcon::Disabled, QIcon::Active, QIcon::Selected})
+      EXPECT_EQ(action->icon().pixmap(QSize(16, 16), 1.0, mode).toImage(),
+                plain.pixmap(QSize(16, 16), 1.0, mode).toImage()) << mode;
+    for (const qreal ratio : {1.5, 2.0}) {
+      for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+        const QPixmap pixmap = action->icon().pixmap(QSize(16, 16), ratio, mode);
+        EXPECT_EQ(pixmap.size(), (QSizeF(16, 16) * ratio).toSize()) << ratio;
+        EXPECT_EQ(pixmap.devicePixelRatio(), ratio);
+      }
+    }
+    const QImage large = action->icon().pixmap(QSize(16, 16), 2.0).toImage();
+    const QImage enlarged = small.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    EXPECT_NE(large.convertToFormat(QImage::Format_ARGB32), enlarged.convertToFormat(QImage::Format_ARGB32));
+  }
+}
+
 TEST_F(FormDescription, MenusWithCaptionsHintsAndKeys) {
   const MenuRow rows[] = {
       {"FileNewItem", "&New", "Create a new file", "Ctrl+N"},
