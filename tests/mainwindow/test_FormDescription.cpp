@@ -10,6 +10,7 @@
 #include "WindowTexts.h"
 #include "model/EditorModel.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -193,6 +194,27 @@ TEST_F(FormDescription, ToolbarPicturesAreDrawnForTheScreenScale) {
     const QImage enlarged = small.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     EXPECT_NE(large.convertToFormat(QImage::Format_ARGB32), enlarged.convertToFormat(QImage::Format_ARGB32));
   }
+}
+
+// A screen reader names every button by its command's words; the tooltips stay as they are
+// (only syncheck has one).
+TEST_F(FormDescription, EveryButtonHasAnAccessibleName) {
+  const std::pair<QAction *, const char *> buttons[] = {
+      {form->openbutton, "Open"}, {form->savebutton, "Save"},   {form->undobutton, "Undo"},
+      {form->redobutton, "Redo"}, {form->cut, "Cut"},           {form->copy_, "Copy"},
+      {form->paste, "Paste"},     {form->findbutton, "Find"},   {form->replacebutton, "Replace"},
+      {form->syncheck, "syntax check"},
+  };
+  for (const auto &[action, words] : buttons) {
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(form->Toolbar971->widgetForAction(action));
+    ASSERT_NE(iface, nullptr) << words;
+    EXPECT_EQ(iface->text(QAccessible::Name), words);
+    EXPECT_EQ(iface->role(), QAccessible::Button) << words;
+  }
+  QAccessibleInterface *close = QAccessible::queryAccessibleInterface(form->Kestobtn1);
+  EXPECT_EQ(close->text(QAccessible::Name), "close");
+  EXPECT_EQ(close->role(), QAccessible::Button);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(form->editor)->text(QAccessible::Name), "entry lines");
 }
 
 TEST_F(FormDescription, MenusWithCaptionsHintsAndKeys) {
