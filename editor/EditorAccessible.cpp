@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -156,8 +157,16 @@ void EditorAccessibility::keepCaretLine() {
   m_keptText = std::string(m_editor.model().lineText(m_keptLine));
 }
 
+bool EditorAccessibility::follows(int index, int count) {
+  if (!listening() || m_offsets.stale()) return false;
+  if (index >= 0 && count >= 0 && index + count <= m_offsets.lineCount()) return true;
+  // A notice that does not fit the lines kept: start afresh at the next question.
+  m_offsets.clear();
+  return false;
+}
+
 void EditorAccessibility::linesChanged(int index, int count) {
-  if (!listening() || m_offsets.stale()) return;
+  if (!follows(index, count)) return;
   const std::int64_t at = m_offsets.lineStart(index);
   const std::int64_t before = m_offsets.linesChanged(m_editor.model(), index, count) + (count - 1);
   const QString now = joinedLines(index, count);
@@ -182,8 +191,9 @@ void EditorAccessibility::linesChanged(int index, int count) {
   const QString removed = old.mid(head, old.size() - head - tail);
   const QString inserted = now.mid(head, now.size() - head - tail);
   const int position = toInt(at + head);
-  if (removed.isEmpty() && inserted.isEmpty()) return;
-  if (removed.isEmpty()) {
+  if (removed.isEmpty() && inserted.isEmpty()) {
+    // Nothing to tell.
+  } else if (removed.isEmpty()) {
     QAccessibleTextInsertEvent event(&m_editor, position, inserted);
     send(event);
   } else if (inserted.isEmpty()) {
@@ -197,7 +207,7 @@ void EditorAccessibility::linesChanged(int index, int count) {
 }
 
 void EditorAccessibility::linesDeleted(int index, int count) {
-  if (!listening() || m_offsets.stale()) return;
+  if (!follows(index, count)) return;
   // The lines went with one line break each: the one after them, or for the last lines of
   // the text the one before them.
   const bool last = index == m_offsets.lineCount() - count;
@@ -213,7 +223,7 @@ void EditorAccessibility::linesDeleted(int index, int count) {
 }
 
 void EditorAccessibility::linesInserted(int index, int count) {
-  if (!listening() || m_offsets.stale()) return;
+  if (!follows(index, 0)) return;
   const bool atEnd = index == m_offsets.lineCount();
   std::int64_t at = m_offsets.lineStart(index);
   QString inserted = joinedLines(index, count);
@@ -248,15 +258,26 @@ void EditorAccessibility::caretMoved() {
   send(event);
 }
 
+std::optional<std::pair<std::int64_t, std::int64_t>> EditorAccessibility::selection() {
+  const EditorModel &model = m_editor.model();
+  if (!model.selAvail()) return std::nullopt;
+  BufferCoord begin = model.blockBegin();
+  BufferCoord end = model.blockEnd();
+  // Whole lines, with the line break after the last one; a column block is told by its corners.
+  if (model.selectionMode() == SelectionMode::Line) {
+    begin.x = 1;
+    end = BufferCoord{1, end.y + 1};
+    if (end.y > model.lineCount()) return std::pair(offsetOf(begin), offsets().length());
+  }
+  return std::pair(offsetOf(begin), offsetOf(end));
+}
+
 void EditorAccessibility::selectionChanged() {
   if (!listening()) return;
   m_selectionPending = !inStep();
   if (m_selectionPending) return;
-  const EditorModel &model = m_editor.model();
-  const bool any = model.selAvail();
-  const int start = any ? toInt(offsetOf(model.blockBegin())) : -1;
-  const int end = any ? toInt(offsetOf(model.blockEnd())) : -1;
-  QAccessibleTextSelectionEvent event(&m_editor, start, end);
+  const auto range = selection();
+  QAccessibleTextSelectionEvent event(&m_editor, range ? toInt(range->first) : -1, range ? toInt(range->second) : -1);
   send(event);
 }
 
@@ -314,10 +335,10 @@ QString EditorAccessible::text(QAccessible::Text type) const {
 
 void EditorAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const {
   *startOffset = *endOffset = 0;
-  const EditorModel &model = editor()->model();
-  if (selectionIndex != 0 || !model.selAvail()) return;
-  *startOffset = toInt(access().offsetOf(model.blockBegin()));
-  *endOffset = toInt(access().offsetOf(model.blockEnd()));
+  const auto range = access().selection();
+  if (selectionIndex != 0 || !range) return;
+  *startOffset = toInt(range->first);
+  *endOffset = toInt(range->second);
 }
 
 int EditorAccessible::selectionCount() const { return editor()->model().selAvail() ? 1 : 0; }

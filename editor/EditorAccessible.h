@@ -5,7 +5,8 @@
 // (also its value), with the caret offset, the selection and read-only state during a load or
 // a check. EditorAccessibility, owned by the editor, turns the model's notices into Qt's
 // accessibility events, each carrying what changed, and only while assistive technology
-// listens: then an edit costs what its lines cost, never the whole document.
+// listens: then an edit costs what its lines cost, never the whole document. Only a load, New
+// and Replace All, which change lines without saying which, tell the whole text once.
 
 #include "TextOffsets.h"
 #include "model/EditorTypes.h"
@@ -15,7 +16,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 class TSynEdit;
 
@@ -38,6 +41,8 @@ public:
   BufferCoord positionOf(std::int64_t offset);
   // The text from one offset to another, built from the lines between them alone.
   QString text(std::int64_t start, std::int64_t end);
+  // The selected range, when something is selected.
+  std::optional<std::pair<std::int64_t, std::int64_t>> selection();
 
   // The model's notices, forwarded by the editor.
   void linesChanged(int index, int count);
@@ -50,6 +55,8 @@ public:
 
 private:
   bool listening();
+  // Whether a notice about the lines [index, index + count) is to be followed.
+  bool follows(int index, int count);
   static void send(QAccessibleEvent &event);
   // Whether the offsets have caught up with the model's lines (no line notice pending).
   bool inStep() const;

@@ -129,6 +129,10 @@ TEST_F(AccessibleTest, TextCaretSelectionAndStateCanBeRead) {
   ASSERT_EQ(text()->selectionCount(), 1);
   text()->selection(0, &start, &end);
   EXPECT_EQ(std::make_pair(start, end), std::make_pair(1, 11));
+  model().setSelectionMode(SelectionMode::Line); // whole lines, each with its line break
+  text()->selection(0, &start, &end);
+  EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 17));
+  model().setSelectionMode(SelectionMode::Normal);
 
   EXPECT_TRUE(iface()->state().editable);
   EXPECT_TRUE(iface()->state().multiLine);
