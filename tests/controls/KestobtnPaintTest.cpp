@@ -274,8 +274,9 @@ TEST_F(KestobtnPaintTest, DisabledLookEngravesTheCaptionAndGreysTheGlyph) {
 // centres it covers, and the caption is drawn at the device resolution, not enlarged.
 TEST_F(KestobtnPaintTest, SharpAtTheScreenScale) {
   const qreal ratio = button.devicePixelRatioF();
-  if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+  if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
     ASSERT_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+  }
   button.setCaption(QStringLiteral("close"));
   button.setDrawFocusrect(true);
   giveFocus(button);

@@ -186,14 +186,18 @@ TEST_F(AccessibleTest, EventsKeepAListenersCopyOfTheText) {
       model().executeCommand(command, "ab \xE9([)]"[rng() % 8]);
       for (const TextChange &c : recorded.changes) {
         ASSERT_LE(c.position + c.removed.size(), copy.size());
-        if (!c.removed.trimmed().isEmpty()) ASSERT_EQ(copy.mid(c.position, c.removed.size()), c.removed);
+        if (!c.removed.trimmed().isEmpty()) {
+          ASSERT_EQ(copy.mid(c.position, c.removed.size()), c.removed);
+        }
         copy.replace(c.position, c.removed.size(), c.inserted);
       }
       std::string events;
       for (const TextChange &c : recorded.changes)
         events += " [" + std::to_string(c.position) + " -" + c.removed.toStdString() + "- +" + c.inserted.toStdString() + "]";
       ASSERT_EQ(copy, joined(model())) << "after command " << command << " at step " << step << events;
-      if (!recorded.carets.empty()) ASSERT_EQ(recorded.carets.back(), text()->cursorPosition());
+      if (!recorded.carets.empty()) {
+        ASSERT_EQ(recorded.carets.back(), text()->cursorPosition());
+      }
     }
   }
 }

@@ -37,8 +37,11 @@ TEST(FileNames, ValidUtf8DecodesAsQtDoesAndInvalidBytesComeBackUnchanged) {
     const QString name = filenames::fromBytes(c.bytes);
     EXPECT_EQ(filenames::toBytes(name), c.bytes);
     EXPECT_EQ(filenames::qtReaches(name), c.utf8);
-    if (c.utf8) EXPECT_EQ(name, QString::fromUtf8(c.bytes));
-    else EXPECT_FALSE(name.contains(QChar(0xFFFD)));
+    if (c.utf8) {
+      EXPECT_EQ(name, QString::fromUtf8(c.bytes));
+    } else {
+      EXPECT_FALSE(name.contains(QChar(0xFFFD)));
+    }
   }
 }
 
