@@ -114,6 +114,16 @@ def main():
                  "syntax check", "close"} <= set(names))
     print("buttons:", names)
 
+    # Back to the text as loaded, so that Exit asks nothing and the editor ends by itself.
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False)
+    for _ in range(6):
+        if text.getText(0, -1) == expected:
+            break
+        keys("ctrl+z")
+        time.sleep(0.2)
+    check("Undo is followed back to the loaded text", expected, text.getText(0, -1))
+    keys("ctrl+alt+x")
+
     if FAILURES:
         print(len(FAILURES), "failure(s)")
         return 1

@@ -40,15 +40,28 @@ PIDS+=($!)
 printf '%s\n' "[HELLO] first entry" "[WORLD] second entry" | "$JMQ_BIN" build -o "$WORK/table.jmq" - ||
   { echo "FATAL: jmq build failed" >&2; exit 1; }
 
-QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$EDITOR_BIN" "$WORK/table.jmq" >"$WORK/editor.log" 2>&1 &
+# Whatever the editor keeps between runs stays in the work folder.
+XDG_STATE_HOME="$WORK/state" XDG_CONFIG_HOME="$WORK/config" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+  "$EDITOR_BIN" "$WORK/table.jmq" >"$WORK/editor.log" 2>&1 &
 EDITOR_PID=$!
 PIDS+=($EDITOR_PID)
 
 /usr/bin/python3 "$HERE/atspi_check.py" $'[HELLO] first entry\n[WORLD] second entry'
 status=$?
 
-kill "$EDITOR_PID" 2>/dev/null
-wait "$EDITOR_PID" 2>/dev/null
+# Exit was pressed last: the editor ends by itself, with 0.
+for _ in $(seq 300); do
+  kill -0 "$EDITOR_PID" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$EDITOR_PID" 2>/dev/null; then
+  echo "FAIL: the editor did not end after Exit" >&2
+  kill "$EDITOR_PID" 2>/dev/null
+  status=1
+fi
+wait "$EDITOR_PID"
+code=$?
+[ "$code" -eq 0 ] || { echo "FAIL: exit code $code" >&2; status=1; }
 if grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error' "$WORK/editor.log"; then
   echo "FAIL: sanitizer report:" >&2
   cat "$WORK/editor.log" >&2
