@@ -20,6 +20,7 @@
 #include <QUrl>
 
 #include <dirent.h>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <algorithm>
@@ -285,6 +286,8 @@ TEST_F(FileCommands, FileNamesThatAreNotUtf8OpenAndSaveUnderTheirOwnBytes) {
   EXPECT_EQ(names, (std::vector<std::string>{"caf\xE9.jmq", "\xFF\xFE.jmq"}))
       << "no file appeared under a mangled name";
   EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join('\n').toStdString();
+  // QTemporaryDir cannot remove what QDir does not list.
+  for (const QByteArray &name : {latin1, stray}) ::unlink(name.constData());
 }
 
 TEST_F(FileCommands, LoadKeepsTheWindowLiveButRefusesFileCommands) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +83,7 @@ TEST(FileNames, UrlsAndFilesReachTheFileByItsBytes) {
   EXPECT_FALSE(filenames::openForReading(missing, name + "x").isEmpty());
   QFile missingValid;
   EXPECT_FALSE(filenames::openForReading(missingValid, dir.path() + "/none.jmq").isEmpty());
+  ::unlink(bytes.constData()); // QTemporaryDir cannot remove what QDir does not list
 }
 
 } // namespace
