@@ -11,6 +11,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 FAILURES = []
 
@@ -59,6 +60,30 @@ def first(app, predicate):
     return None
 
 
+class Heard:
+    """The text and caret events of the editor that a screen reader hears."""
+
+    def __init__(self, source):
+        self.source = source
+        self.events = []
+        for kind in ("object:text-changed:insert", "object:text-changed:delete", "object:text-caret-moved"):
+            pyatspi.Registry.registerEventListener(self.hear, kind)
+
+    def hear(self, event):
+        if event.source == self.source:
+            self.events.append((event.type, event.detail1, event.any_data))
+
+    def wait(self, until, timeout=20.0):
+        """Runs the event loop until until(events) holds; the events heard."""
+        context = GLib.MainContext.default()
+        end = time.monotonic() + timeout
+        while not until(self.events) and time.monotonic() < end:
+            while context.iteration(False):
+                pass
+            time.sleep(0.05)
+        return self.events
+
+
 def keys(*names):
     subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
 
@@ -88,8 +113,15 @@ def main():
     keys("ctrl+End")
     check("the caret follows Ctrl+End", len(expected),
           wait_for(lambda: text.caretOffset, lambda o: o == len(expected)))
+    heard = Heard(editor)
     subprocess.run(["xdotool", "type", "--delay", "30", "!"], check=True)
     check("typing is followed", expected + "!", wait_for(lambda: text.getText(0, -1), lambda t: t.endswith("!")))
+    events = heard.wait(lambda e: any(kind.startswith("object:text-caret-moved") for kind, _, _ in e))
+    check("the typed character is heard where it went",
+          [("object:text-changed:insert", len(expected), "!")],
+          [e for e in events if e[0].startswith("object:text-changed")])
+    check("the caret is heard after it", len(expected) + 1,
+          next((offset for kind, offset, _ in reversed(events) if kind.startswith("object:text-caret-moved")), None))
     line = text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)
     check("the caret's line can be read", "[WORLD] second entry!", line[0].rstrip("\n"))
 
