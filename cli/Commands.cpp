@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "FileNames.h"
 #include "InputText.h"
 #include "LineCheck.h"
 #include "OutputBuffer.h"
@@ -79,7 +80,7 @@ ExitCode runBuild(const Invocation &inv) {
     return ExitCode::CheckFailed;
   }
   try {
-    writeFileAtomically(QFile::decodeName(inv.output.c_str()), buildTable(lines));
+    writeFileAtomically(filenames::fromBytes(inv.output), buildTable(lines));
   } catch (const TableError &error) {
     throw CliFailure(inv.output + ": " + error.what());
   }

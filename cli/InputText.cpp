@@ -1,11 +1,11 @@
 #include "InputText.h"
 
 #include "CliFailure.h"
+#include "FileNames.h"
 #include "TableReader.h"
 #include "codepage.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -40,14 +40,15 @@ std::string inputName(const std::string &file) { return file == "-" ? "standard 
 
 std::string readInput(const std::string &file) {
   if (file == "-") return readStandardInput();
-  const QString path = QFile::decodeName(file.c_str());
-  const QFileInfo info(path);
-  if (!info.exists()) throw CliFailure(file + ": no such file");
-  if (info.isDir()) throw CliFailure(file + ": is a directory");
-  QFile probe(path);
+  // The name's bytes as given, also when they are not UTF-8.
+  const QString path = filenames::fromBytes(file);
+  const filenames::FileKind kind = filenames::kindOf(path);
+  if (kind == filenames::FileKind::Missing) throw CliFailure(file + ": no such file");
+  if (kind == filenames::FileKind::Directory) throw CliFailure(file + ": is a directory");
+  QFile probe;
   // Opened here first for the system's reason, which the message of the shared reader lacks.
-  if (!probe.open(QIODevice::ReadOnly))
-    throw CliFailure(file + ": cannot open for reading: " + probe.errorString().toStdString());
+  const QString reason = filenames::openForReading(probe, path);
+  if (!reason.isEmpty()) throw CliFailure(file + ": cannot open for reading: " + reason.toStdString());
   probe.close();
   try {
     return readTableFile(path);

@@ -1,21 +1,22 @@
 #include "MappedFile.h"
 
 #include "CliFailure.h"
-
-#include <QFileInfo>
+#include "FileNames.h"
 
 #include <csignal>
 #include <sys/mman.h>
 #include <cstring>
 #include <unistd.h>
 
-MappedFile::MappedFile(const std::string &file) : m_file(QFile::decodeName(file.c_str())) {
-  const QFileInfo info(m_file.fileName());
-  if (!info.exists()) throw CliFailure(file + ": no such file");
-  if (info.isDir()) throw CliFailure(file + ": is a directory");
-  if (!m_file.open(QIODevice::ReadOnly))
-    throw CliFailure(file + ": cannot open for reading: " + m_file.errorString().toStdString());
-  if (!info.isFile() || m_file.isSequential()) return;
+MappedFile::MappedFile(const std::string &file) {
+  // The name's bytes as given, also when they are not UTF-8.
+  const QString name = filenames::fromBytes(file);
+  const filenames::FileKind kind = filenames::kindOf(name);
+  if (kind == filenames::FileKind::Missing) throw CliFailure(file + ": no such file");
+  if (kind == filenames::FileKind::Directory) throw CliFailure(file + ": is a directory");
+  const QString reason = filenames::openForReading(m_file, name);
+  if (!reason.isEmpty()) throw CliFailure(file + ": cannot open for reading: " + reason.toStdString());
+  if (kind != filenames::FileKind::Regular || m_file.isSequential()) return;
   const qint64 size = m_file.size();
   if (size == 0) {
     m_mapped = true;

@@ -1,20 +1,26 @@
 #include "GdiPixels.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace gdi {
 
 namespace {
 
-void setPixel(QImage &image, int x, int y, QRgb colour) {
-  if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
-  reinterpret_cast<QRgb *>(image.scanLine(y))[x] = colour;
+// Runs `change` on every device pixel of the control pixel (x, y) that lies in the image.
+template <class Change> void forBlock(QImage &image, int x, int y, Change change) {
+  const int top = std::max(0, edge(image, y));
+  const int bottom = std::min(image.height(), edge(image, y + 1));
+  const int left = std::max(0, edge(image, x));
+  const int right = std::min(image.width(), edge(image, x + 1));
+  for (int row = top; row < bottom; ++row) {
+    auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
+    for (int column = left; column < right; ++column) change(line[column]);
+  }
 }
 
 void invertPixel(QImage &image, int x, int y) {
-  if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
-  QRgb &p = reinterpret_cast<QRgb *>(image.scanLine(y))[x];
-  p = (p & 0xFF000000u) | (~p & 0x00FFFFFFu);
+  forBlock(image, x, y, [](QRgb &p) { p = (p & 0xFF000000u) | (~p & 0x00FFFFFFu); });
 }
 
 // The focus outline's dots: a checkerboard anchored at the rectangle's top-left pixel.
@@ -25,6 +31,17 @@ void invertDotted(QImage &image, const Rect &outline, const Rect &part) {
 }
 
 } // namespace
+
+int edge(const QImage &image, int x) {
+  const qreal ratio = image.devicePixelRatio();
+  if (ratio == 1.0) return x;
+  // A device pixel belongs to the control pixel that holds its centre, as in Qt's own fills.
+  return static_cast<int>(std::ceil(x * ratio - 0.5));
+}
+
+void setPixel(QImage &image, int x, int y, QRgb colour) {
+  forBlock(image, x, y, [colour](QRgb &p) { p = colour; });
+}
 
 void line(QImage &image, QPoint from, QPoint to, QRgb colour) {
   // Bresenham from `from` towards `to`, stopping before `to`.

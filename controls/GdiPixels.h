@@ -3,6 +3,11 @@
 // lines that leave out their end pixel, the dotted inverting focus rectangle, the copy of a
 // bitmap with a transparent key colour, and the grey level of a disabled glyph.
 // All of them work on a QImage in Format_RGB32 and ignore pixels outside it.
+//
+// Coordinates are pixels of the control, as GDI has them. On a screen that scales (an image
+// whose devicePixelRatio() is above 1) each control pixel is the block of device pixels it
+// covers there, so lines and dots stay sharp and as thick as one control pixel; at ratio 1 a
+// block is one pixel.
 
 #include <QImage>
 #include <QPoint>
@@ -17,6 +22,13 @@ struct Rect {
   int right;
   int bottom;
 };
+
+// The device pixels that control pixel `x` (or `y`) covers start at edge(x) and end before
+// edge(x + 1).
+int edge(const QImage &image, int x);
+
+// Sets one control pixel.
+void setPixel(QImage &image, int x, int y, QRgb colour);
 
 // Sets the pixels of the line from `from` to `to`: the start pixel is drawn, the end pixel not.
 void line(QImage &image, QPoint from, QPoint to, QRgb colour);

@@ -1,15 +1,22 @@
 // Reading and writing whole table files.
+#include "FileNames.h"
 #include "MemoryAdvice.h"
 #include "TableReader.h"
 #include "TableWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 std::string readTableFile(const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw TableError("Cannot open file " + path.toStdString());
+  QFile file;
+  if (!filenames::openForReading(file, path).isEmpty()) throw TableError("Cannot open file " + path.toStdString());
   std::string image;
   // One byte more than the size, so that a file read whole is seen to end without growing.
   if (!file.isSequential()) {
@@ -31,9 +38,8 @@ std::string readTableFile(const QString &path) {
 }
 
 bool isExistingFile(const QString &path) {
-  if (path.isEmpty()) return false;
-  const QFileInfo info(path);
-  return info.exists() && !info.isDir();
+  const filenames::FileKind kind = filenames::kindOf(path);
+  return kind != filenames::FileKind::Missing && kind != filenames::FileKind::Directory;
 }
 
 namespace {
@@ -51,10 +57,57 @@ bool writeAll(QIODevice &device, const std::string &image) {
   return true;
 }
 
+// Writes every byte to a file descriptor; false when it takes fewer.
+bool writeAll(int fd, const std::string &image) {
+  const char *data = image.data();
+  std::size_t left = image.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// The same steps as QSaveFile, on the name's bytes, for a name that Qt's file classes cannot
+// spell: a new file beside the target, written whole and flushed to the disk, then renamed
+// over the target. The target keeps its permissions; a new one gets the usual ones.
+bool replaceByBytes(const QByteArray &target, const std::string &image) {
+  struct stat old {};
+  const bool exists = ::stat(target.constData(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    // A device or a pipe is written directly, as below.
+    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool written = writeAll(fd, image);
+    return ::close(fd) == 0 && written;
+  }
+  QByteArray temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  const bool done = (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && writeAll(fd, image) &&
+                    ::fsync(fd) == 0;
+  if (::close(fd) == 0 && done && ::rename(temporary.constData(), target.constData()) == 0)
+    return true;
+  ::unlink(temporary.constData());
+  return false;
+}
+
 } // namespace
 
 void writeFileAtomically(const QString &path, const std::string &image) {
   const auto failure = [&path] { return TableError("Cannot create file " + path.toStdString()); };
+  if (!filenames::qtReaches(path)) {
+    if (!replaceByBytes(filenames::toBytes(path), image)) throw failure();
+    return;
+  }
   // A device or a pipe (/dev/stdout, a named pipe) cannot be replaced by renaming a finished
   // file over it: it is written directly. Only regular files are replaced atomically.
   const QFileInfo info(path);

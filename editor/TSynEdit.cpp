@@ -1,6 +1,7 @@
 #include "TSynEdit.h"
 
 #include "ClipboardMime.h"
+#include "EditorAccessible.h"
 #include "ErrorReport.h"
 #include "KeyTranslator.h"
 #include "ScrollHint.h"
@@ -26,7 +27,9 @@
 #include <stdexcept>
 
 TSynEdit::TSynEdit(QWidget *parent)
-    : QAbstractScrollArea(parent), m_font(CellFont::editorFont()), m_mouse(*this) {
+    : QAbstractScrollArea(parent), m_accessibility(std::make_unique<EditorAccessibility>(*this)),
+      m_font(CellFont::editorFont()), m_mouse(*this) {
+  installEditorAccessibleFactory();
   m_model.setHost(this);
   setFont(m_font.font());
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -119,25 +122,34 @@ void TSynEdit::updateCaretArea() {
   m_paintedCaret = m_model.caretXY();
 }
 
-void TSynEdit::linesChanged(int index, int count) { updateLines(index + 1, index + count); }
+void TSynEdit::linesChanged(int index, int count) {
+  updateLines(index + 1, index + count);
+  m_accessibility->linesChanged(index, count);
+}
 
-void TSynEdit::linesInserted(int index, int /*count*/) {
+void TSynEdit::linesInserted(int index, int count) {
   // Everything below the first new line moved down.
   updateLines(index + 1, m_model.topLine() + m_model.linesInWindow());
   syncScrollBars();
+  m_accessibility->linesInserted(index, count);
 }
 
-void TSynEdit::linesDeleted(int index, int /*count*/) {
+void TSynEdit::linesDeleted(int index, int count) {
   updateLines(index + 1, m_model.topLine() + m_model.linesInWindow());
   syncScrollBars();
+  m_accessibility->linesDeleted(index, count);
 }
 
 void TSynEdit::caretMoved() {
   updateCaretArea();
   if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+  m_accessibility->caretMoved();
 }
 
-void TSynEdit::selectionChanged() { viewport()->update(); }
+void TSynEdit::selectionChanged() {
+  viewport()->update();
+  m_accessibility->selectionChanged();
+}
 
 void TSynEdit::viewScrolled() {
   syncScrollBars();
@@ -148,7 +160,10 @@ void TSynEdit::updateEnded() {
   syncScrollBars();
   m_paintedCaret = m_model.caretXY();
   viewport()->update();
+  m_accessibility->updateEnded();
 }
+
+void TSynEdit::readOnlyChanged() { m_accessibility->readOnlyChanged(); }
 
 void TSynEdit::setClipboard(const std::string &bytes, SelectionMode mode) {
   QClipboard *clipboard = QGuiApplication::clipboard();

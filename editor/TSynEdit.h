@@ -22,6 +22,7 @@
 #include <memory>
 #include <utility>
 
+class EditorAccessibility;
 class ScrollHint;
 
 class TSynEdit : public QAbstractScrollArea, public EditorHost {
@@ -44,6 +45,9 @@ public:
   // The x of the right edge line.
   int rightEdgeX() const;
 
+  // What assistive technology is told about the text (EditorAccessible.h).
+  EditorAccessibility &accessibility() { return *m_accessibility; }
+
   // The hint shown while the vertical scroll box is dragged (hidden otherwise).
   const ScrollHint &scrollHint() const { return *m_scrollHint; }
 
@@ -60,6 +64,7 @@ public:
   void selectionChanged() override;
   void viewScrolled() override;
   void updateEnded() override;
+  void readOnlyChanged() override;
   void setClipboard(const std::string &bytes, SelectionMode mode) override;
   std::optional<ClipboardText> clipboardText() override;
 
@@ -99,6 +104,7 @@ private:
   void setDropMark(std::optional<BufferCoord> pos);
 
   EditorModel m_model;
+  std::unique_ptr<EditorAccessibility> m_accessibility;
   CellFont m_font;
   EditorMouse m_mouse;
   ScrollHint *m_scrollHint = nullptr;

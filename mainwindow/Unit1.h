@@ -122,6 +122,9 @@ public:
 
 protected:
   void closeEvent(QCloseEvent *event) override;
+  // The window offers no menu of its own: none that hides the toolbar (right-click on the
+  // toolbar or the menu bar shows nothing).
+  QMenu *createPopupMenu() override { return nullptr; }
 
 private:
   // Unit1Components.cpp: the form description.

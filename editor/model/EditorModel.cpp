@@ -60,6 +60,12 @@ void EditorModel::notifyScroll() {
   else if (m_host) m_host->viewScrolled();
 }
 
+void EditorModel::setReadOnly(bool readOnly) {
+  if (m_readOnly == readOnly) return;
+  m_readOnly = readOnly;
+  if (m_host) m_host->readOnlyChanged();
+}
+
 // ---- Programmatic line changes ----------------------------------------------------------
 
 void EditorModel::afterProgrammaticChange() {

@@ -79,7 +79,8 @@ public:
 
   // ---- State and settings --------------------------------------------------------------
   bool readOnly() const { return m_readOnly; }
-  void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+  // Tells the host when it changes.
+  void setReadOnly(bool readOnly);
   // True when the text differs from the state last marked saved (see UndoList.h).
   bool modified() const;
   void markSaved();

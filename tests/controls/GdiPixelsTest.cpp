@@ -131,3 +131,25 @@ TEST(GdiGrayLevel, RoundsInExtendedPrecision) {
   for (const Case &c : cases)
     EXPECT_EQ(gdi::GrayLevel(c.r, c.g, c.b), c.grey) << c.r << "," << c.g << "," << c.b;
 }
+
+// On a scaling screen a control pixel is a block of device pixels: the blocks tile the image
+// without gaps or overlaps, and a one-pixel line is one block thick.
+TEST(GdiScaled, ControlPixelsAreBlocksThatTileTheImage) {
+  for (const qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+    SCOPED_TRACE(ratio);
+    QImage image = paper(int(std::ceil(20 * ratio)), int(std::ceil(10 * ratio)));
+    image.setDevicePixelRatio(ratio);
+    EXPECT_EQ(gdi::edge(image, 0), 0);
+    for (int x = 0; x < 20; ++x) {
+      const int width = gdi::edge(image, x + 1) - gdi::edge(image, x);
+      EXPECT_GE(width, int(std::floor(ratio)));
+      EXPECT_LE(width, int(std::ceil(ratio)));
+    }
+    gdi::line(image, {2, 4}, {12, 4}, kInk);
+    const int rows = gdi::edge(image, 5) - gdi::edge(image, 4);
+    const int columns = gdi::edge(image, 12) - gdi::edge(image, 2);
+    EXPECT_EQ(countInk(image), rows * columns);
+    EXPECT_EQ(image.pixel(gdi::edge(image, 2), gdi::edge(image, 4)), kInk);
+    EXPECT_EQ(image.pixel(gdi::edge(image, 12), gdi::edge(image, 4)), kPaper) << "the end pixel stays out";
+  }
+}

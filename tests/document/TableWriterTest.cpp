@@ -1,4 +1,5 @@
 // Saving: the file layout, forced names and the atomic write.
+#include "FileNames.h"
 #include "TableBytes.h"
 #include "TableReader.h"
 #include "TableWriter.h"
@@ -8,6 +9,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tablebytes;
 
@@ -113,6 +118,45 @@ TEST(TableFiles, FailedWritesSayCannotCreateFileAndKeepTheOldFile) {
     }
   }
   EXPECT_EQ(contents(dir.filePath("plain")), "old");
+}
+
+// The names in a folder as the system has them (QDir does not list names that are not UTF-8).
+std::vector<std::string> namesIn(const QByteArray &folder) {
+  std::vector<std::string> names;
+  if (DIR *listing = opendir(folder.constData())) {
+    while (const dirent *entry = readdir(listing))
+      if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+    closedir(listing);
+  }
+  return names;
+}
+
+// A name that is not UTF-8 is written and read under its own bytes, with the same rules: the
+// old file's permissions kept, no temporary file left, failures said and nothing written.
+TEST(TableFiles, NamesThatAreNotUtf8AreWrittenAndReadByTheirBytes) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+  const QString name = filenames::fromBytes(folder + "caf\xE9.jmq");
+  writeFileAtomically(name, "first");
+  ASSERT_EQ(::chmod(folder + "caf\xE9.jmq", 0640), 0);
+  writeFileAtomically(name, "second");
+  EXPECT_TRUE(isExistingFile(name));
+  EXPECT_EQ(readTableFile(name), "second");
+  struct stat info {};
+  ASSERT_EQ(::stat(folder + "caf\xE9.jmq", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"caf\xE9.jmq"}) << "no temporary file left behind";
+
+  for (const QByteArray &bad : {folder + "missing\xE9/t.jmq", folder + "caf\xE9.jmq/t.jmq"}) {
+    const QString path = filenames::fromBytes(bad);
+    EXPECT_THROW(writeFileAtomically(path, "new"), TableError) << bad.toStdString();
+    EXPECT_THROW(readTableFile(path), TableError) << bad.toStdString();
+    EXPECT_FALSE(isExistingFile(path));
+  }
+  EXPECT_EQ(readTableFile(name), "second");
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"caf\xE9.jmq"});
+  ::unlink(folder + "caf\xE9.jmq"); // QTemporaryDir cannot remove what QDir does not list
 }
 
 TEST(TableFiles, ReadingRefusesMissingFilesAndFolders) {

@@ -97,6 +97,12 @@ start_editor() {
   EDITOR_PID=$!
 }
 
+# The same, started in the work folder, so that a name can be given as it is.
+start_editor_in_work() {
+  (cd "$WORK" && QT_QPA_PLATFORM=xcb exec "$EDITOR_BIN" "$@") >"$WORK/editor.log" 2>&1 &
+  EDITOR_PID=$!
+}
+
 # Ends the editor through Exit (Ctrl+Alt+X) and checks its exit code.
 quit_editor() {
   local win=$1
@@ -290,12 +296,39 @@ test_damaged_file_on_the_command_line() {
   quit_editor "$win"
 }
 
+# --version and --help print and end; every other parameter 1 is a file name, also one that
+# looks like one of Qt's own options or that is not UTF-8.
+test_command_line() {
+  local out
+  out=$("$EDITOR_BIN" --version 2>&1)
+  expect_eq "--version exits with 0" 0 "$?"
+  [[ $out == "jmq-editor "[0-9]* ]] && echo "ok: --version prints the version" || fail "--version printed: $out"
+  out=$("$EDITOR_BIN" --help 2>&1)
+  [[ $out == "Usage: jmq-editor [FILE]"* ]] && echo "ok: --help prints the usage" || fail "--help printed: $out"
+
+  local name
+  for name in -reverse --version $'caf\xe9.jmq'; do
+    make_table "$WORK/$name" "[NAMED] $RANDOM"
+    [ -f "$WORK/$name" ] || fail "jmq build did not write $(printf %q "$name")"
+    local expected
+    expected=$("$JMQ_BIN" dump "$WORK/$name")
+    start_editor_in_work "$name"
+    local win
+    win=$(wait_window "$MAIN_TITLE") || true
+    if [ -z "$win" ]; then fail "no window for the file $(printf %q "$name")"; continue; fi
+    expect_eq "the file $(printf %q "$name") opens from the command line" "$expected" "$(editor_text "$win")"
+    quit_editor "$win"
+    rm -f "$WORK/$name"
+  done
+}
+
 # Left edge of the toolbar's first button, from the window's left edge (the toolbar's handle).
 TOOLBAR_LEFT=${TOOLBAR_LEFT:-11}
 
 start_x
 test_edit_check_and_save
 test_damaged_file_on_the_command_line
+test_command_line
 
 if [ "$FAILURES" -ne 0 ]; then
   echo "$FAILURES failure(s)" >&2

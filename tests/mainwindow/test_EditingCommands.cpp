@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 using EditingCommands = WindowFixture;
 
 namespace {
@@ -209,6 +211,37 @@ TEST_F(EditingCommands, MessageChosenByKeyboardMovesTheCaret) {
   QTest::keyClick(form->errlist, Qt::Key_Down);
   EXPECT_EQ(caret(model()), (BufferCoord{1, 2}));
   EXPECT_TRUE(form->editor->hasFocus());
+}
+
+// Every way of choosing a message leaves the keyboard focus in the editor, so that typing
+// goes on at the line the message names.
+TEST_F(EditingCommands, EveryJumpLeavesTheFocusInTheEditor) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  model().setLines({"[A] a", "", "[C] c"});
+  form->syncheck->trigger();
+  const QRect first = form->errlist->visualItemRect(form->errlist->item(0));
+  struct Case {
+    const char *how;
+    std::function<void()> choose;
+  } cases[] = {
+      {"click", [&] { QTest::mouseClick(form->errlist->viewport(), Qt::LeftButton, {}, first.center()); }},
+      {"double click",
+       [&] { QTest::mouseDClick(form->errlist->viewport(), Qt::LeftButton, {}, first.center()); }},
+      {"Enter on the chosen message", [&] { QTest::keyClick(form->errlist, Qt::Key_Return); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.how);
+    model().setCaretXY({3, 3});
+    form->errlist->setCurrentRow(0);
+    form->errlist->setFocus();
+    c.choose();
+    EXPECT_EQ(caret(model()), (BufferCoord{1, 2}));
+    EXPECT_TRUE(form->editor->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "t");
+    EXPECT_EQ(lines()[1], "t");
+    model().setLines({"[A] a", "", "[C] c"});
+  }
 }
 
 TEST_F(EditingCommands, MessageClickWithNothingSelectedDoesNothing) {

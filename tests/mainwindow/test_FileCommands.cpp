@@ -3,6 +3,7 @@
 
 #include "WindowFixture.h"
 
+#include "FileNames.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
 #include "TSynEdit.h"
@@ -17,6 +18,12 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+
+#include <dirent.h>
+#include <unistd.h>
+#include <fstream>
+#include <iterator>
+#include <algorithm>
 
 namespace {
 
@@ -229,6 +236,58 @@ TEST_F(FileCommands, FilesDroppedOnTheEditorOpenTheFirstExistingOne) {
   QApplication::sendEvent(target, &drop);
   EXPECT_EQ(form->currentfile(), first);
   EXPECT_EQ(lines(), std::vector<std::string>{"[ONE] 1"});
+}
+
+// Names are bytes to the system; these are not UTF-8 (Latin-1 "café", and two bytes that
+// never occur in UTF-8). They reach the window through the command line and a drop, and a
+// Save writes the same file, never one whose name lost the bytes.
+TEST_F(FileCommands, FileNamesThatAreNotUtf8OpenAndSaveUnderTheirOwnBytes) {
+  const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+  const QByteArray latin1 = folder + "caf\xE9.jmq";
+  const QByteArray stray = folder + "\xFF\xFE.jmq";
+  auto writeRaw = [](const QByteArray &name, const std::string &bytes) {
+    std::ofstream(name.constData(), std::ios::binary) << bytes;
+  };
+  auto readRaw = [](const QByteArray &name) {
+    std::ifstream in(name.constData(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  writeRaw(latin1, table({"[CAFE] one"}));
+  writeRaw(stray, table({"[STRAY] two"}));
+
+  form->FormCreate({"jmq-editor", filenames::fromBytes(latin1)});
+  EXPECT_EQ(lines(), std::vector<std::string>{"[CAFE] one"});
+  edit("x");
+  form->FileSaveItemClick();
+  EXPECT_EQ(saveAsked, 0) << "the current file exists under its bytes";
+  EXPECT_EQ(readRaw(latin1), table({"x[CAFE] one"}));
+
+  // The desktop's drop names the file by its percent-encoded bytes.
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QMimeData data;
+  data.setData("text/uri-list", "file://" + stray.toPercentEncoding("/") + "\r\n");
+  QWidget *target = form->editor->viewport();
+  const QPoint at = target->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  EXPECT_EQ(lines(), std::vector<std::string>{"[STRAY] two"});
+  EXPECT_EQ(filenames::toBytes(form->currentfile()), stray);
+
+  std::vector<std::string> names;
+  DIR *listing = opendir(folder.constData());
+  ASSERT_NE(listing, nullptr);
+  while (const dirent *entry = readdir(listing))
+    if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+  closedir(listing);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"caf\xE9.jmq", "\xFF\xFE.jmq"}))
+      << "no file appeared under a mangled name";
+  EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join('\n').toStdString();
+  // QTemporaryDir cannot remove what QDir does not list.
+  for (const QByteArray &name : {latin1, stray}) ::unlink(name.constData());
 }
 
 TEST_F(FileCommands, LoadKeepsTheWindowLiveButRefusesFileCommands) {
