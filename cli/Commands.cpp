@@ -4,6 +4,7 @@
 #include "LineCheck.h"
 #include "OutputBuffer.h"
 #include "TableInput.h"
+#include "TableFile.h"
 #include "TableReader.h"
 #include "TableWriter.h"
 #include "codepage.h"
@@ -78,10 +79,17 @@ ExitCode runBuild(const Invocation &inv) {
     err.flush();
     return ExitCode::CheckFailed;
   }
+  std::string image;
   try {
-    writeFileAtomically(QFile::decodeName(inv.output.c_str()), buildTable(lines));
+    image = buildTable(lines);
   } catch (const TableError &error) {
     throw CliFailure(inv.output + ": " + error.what());
+  }
+  try {
+    // A named pipe or a device (/dev/stdout) gets the table where it stands.
+    writeFileAtomically(inv.output, image, SpecialTarget::WriteThrough);
+  } catch (const FileError &error) {
+    throw CliFailure(messageFor(error));
   }
   return ExitCode::Success;
 }

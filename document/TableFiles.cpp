@@ -1,11 +1,9 @@
 // Reading and writing whole table files.
 #include "MemoryAdvice.h"
 #include "TableReader.h"
-#include "TableWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 std::string readTableFile(const QString &path) {
   QFile file(path);
@@ -34,41 +32,4 @@ bool isExistingFile(const QString &path) {
   if (path.isEmpty()) return false;
   const QFileInfo info(path);
   return info.exists() && !info.isDir();
-}
-
-namespace {
-
-// Writes every byte to an open device; false when it takes fewer.
-bool writeAll(QIODevice &device, const std::string &image) {
-  const char *data = image.data();
-  qint64 left = static_cast<qint64>(image.size());
-  while (left > 0) {
-    const qint64 written = device.write(data, left);
-    if (written <= 0) return false;
-    data += written;
-    left -= written;
-  }
-  return true;
-}
-
-} // namespace
-
-void writeFileAtomically(const QString &path, const std::string &image) {
-  const auto failure = [&path] { return TableError("Cannot create file " + path.toStdString()); };
-  // A device or a pipe (/dev/stdout, a named pipe) cannot be replaced by renaming a finished
-  // file over it: it is written directly. Only regular files are replaced atomically.
-  const QFileInfo info(path);
-  if (info.exists() && !info.isFile() && !info.isDir()) {
-    QFile device(path);
-    if (!device.open(QIODevice::WriteOnly) || !writeAll(device, image) || !device.flush()) throw failure();
-    return;
-  }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) throw failure();
-  if (!writeAll(file, image)) {
-    file.cancelWriting();
-    throw failure();
-  }
-  // commit() renames the finished file over the old one, so a failure leaves the old file whole.
-  if (!file.commit()) throw failure();
 }

@@ -19,7 +19,3 @@ void checkTableLimits(std::uint64_t entries, std::uint64_t textDataBytes);
 // `name` with the extension ".jmq": a dot in the last part of the path (after the last "/")
 // starts the extension that ".jmq" replaces; a last part without a dot gets ".jmq" appended.
 QString forcedJmqName(const QString &name);
-
-// Replaces the file's contents with `image` in one step: the old file stays whole when
-// anything fails. Throws TableError("Cannot create file " + path) on failure.
-void writeFileAtomically(const QString &path, const std::string &image);

@@ -8,6 +8,7 @@
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
 #include "TSynEdit.h"
+#include "TableFile.h"
 #include "TableReader.h"
 #include "TableWriter.h"
 #include "model/EditorModel.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
 
 #include <algorithm>
@@ -185,7 +187,8 @@ void TForm1::savefile(const QString &fileName) {
   if (target != fileName && target != m_currentfile && isExistingFile(target) &&
       prompts.confirmReplace(target) == OverwriteAnswer::Keep)
     return;
-  writeFileAtomically(target, image);
+  // A failure leaves the old file as it was and the document modified: the report says why.
+  writeFileAtomically(QFile::encodeName(target).toStdString(), image, SpecialTarget::Refuse);
   m_currentfile = target;
   model().markSaved();
 }

@@ -1,6 +1,8 @@
 // The jmq tool as a user runs it: exit codes, standard output and standard error.
+#include "SmallTmpfs.h"
 #include "TableBytes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -176,7 +178,29 @@ TEST_F(Cli, BuildThatFailsWritesNothing) {
   const Result unwritable = jmq({"build", "-o", path("none/out.jmq"), "-"}, "[A] a\n");
   EXPECT_EQ(unwritable.code, 2);
   const std::string target = path("none/out.jmq").toStdString();
-  EXPECT_EQ(unwritable.err, "jmq: " + target + ": Cannot create file " + target + "\n");
+  EXPECT_EQ(unwritable.err, "jmq: " + target + ": cannot create the file: No such file or directory\n");
+}
+
+TEST_F(Cli, BuildOntoAFullDiskFailsWithTheReasonAndKeepsTheOldTable) {
+  SmallTmpfs disk(64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.skipReason();
+  const std::string target = disk.path("t.jmq");
+  {
+    QFile old(QString::fromStdString(target));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(kTable.data(), static_cast<qint64>(kTable.size()));
+  }
+  ASSERT_TRUE(disk.fillLeaving(4096));
+  std::string lines;
+  for (int i = 0; i < 400; ++i) lines += "[K" + std::to_string(i) + "] a text of some length\n";
+  const Result r = jmq({"build", "-o", QString::fromStdString(target), "-"}, lines);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "jmq: " + target + ": cannot create the file: No space left on device\n");
+  QFile kept(QString::fromStdString(target));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll().toStdString(), kTable);
+  EXPECT_EQ(QDir(QString::fromStdString(disk.path(""))).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"filler", "t.jmq"}));
 }
 
 TEST_F(Cli, CheckPrintsTheMessagesOnStdoutAndExitsOneWhenARuleFails) {

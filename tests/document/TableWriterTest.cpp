@@ -15,12 +15,6 @@ namespace {
 
 std::string build(std::vector<std::string> lines) { return buildTable(lines); }
 
-std::string contents(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-  return f.readAll().toStdString();
-}
-
 void put(const QString &path, const std::string &bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -84,35 +78,6 @@ TEST(TableWriter, ForcesTheJmqExtensionOnTheLastPartOfThePath) {
       {"dir.d/", "dir.d/.jmq"},
   };
   for (const auto &[name, forced] : cases) EXPECT_EQ(forcedJmqName(name), QString(forced)) << name;
-}
-
-TEST(TableFiles, WritesReplacesAndReadsBackWholeFiles) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString path = dir.filePath("t.jmq");
-  writeFileAtomically(path, "first contents");
-  writeFileAtomically(path, std::string("2nd\0", 4));
-  EXPECT_EQ(readTableFile(path), std::string("2nd\0", 4));
-  writeFileAtomically(path, "");
-  EXPECT_EQ(readTableFile(path), "");
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"t.jmq"}) << "no temporary file left behind";
-}
-
-TEST(TableFiles, FailedWritesSayCannotCreateFileAndKeepTheOldFile) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  put(dir.filePath("plain"), "old");
-  const QString missingFolder = dir.filePath("missing/t.jmq");
-  const QString underAFile = dir.filePath("plain/t.jmq");
-  for (const QString &path : {missingFolder, underAFile, dir.path()}) {
-    try {
-      writeFileAtomically(path, "new");
-      ADD_FAILURE() << path.toStdString() << " was written";
-    } catch (const TableError &e) {
-      EXPECT_EQ(std::string(e.what()), "Cannot create file " + path.toStdString());
-    }
-  }
-  EXPECT_EQ(contents(dir.filePath("plain")), "old");
 }
 
 TEST(TableFiles, ReadingRefusesMissingFilesAndFolders) {

@@ -5,6 +5,7 @@
 
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
+#include "SmallTmpfs.h"
 #include "TSynEdit.h"
 #include "TableWriter.h"
 #include "WindowTexts.h"
@@ -17,6 +18,10 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -154,6 +159,50 @@ TEST_F(FileCommands, UnwritableFileIsReportedAndKeepsTheCurrentFile) {
   ASSERT_EQ(errorBoxes.size(), 1);
   EXPECT_TRUE(errorBoxes[0].startsWith("Cannot create file ")) << errorBoxes[0].toStdString();
   EXPECT_TRUE(form->currentfile().isEmpty());
+  EXPECT_TRUE(model().modified());
+}
+
+TEST_F(FileCommands, SaveOntoAFullDiskSaysWhyAndKeepsTheTableAndTheEdits) {
+  SmallTmpfs disk(64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.skipReason();
+  const QString file = QString::fromStdString(disk.path("t.jmq"));
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(table({"[A] a"}).data(), static_cast<qint64>(table({"[A] a"}).size()));
+  }
+  form->openfile(file);
+  std::vector<std::string> many;
+  for (int i = 0; i < 400; ++i) many.push_back("[K" + std::to_string(i) + "] a text of some length");
+  model().setLines(many);
+  edit("x");
+  ASSERT_TRUE(disk.fillLeaving(4096));
+  form->FileSaveItem->trigger();
+  EXPECT_EQ(errorBoxes, QStringList{"Cannot create file " + file + "\nNo space left on device."});
+  EXPECT_EQ(readBytes(file), table({"[A] a"}));
+  EXPECT_EQ(form->currentfile(), file);
+  EXPECT_TRUE(model().modified());
+  // The edits are still unsaved, so leaving asks first.
+  saveChangesAnswer = Choice::Cancel;
+  form->FileExitItem->trigger();
+  EXPECT_EQ(saveChangesAsked, 1);
+}
+
+TEST_F(FileCommands, SaveWhereANamedPipeStandsIsRefusedWithoutBlocking) {
+  const QString file = writeTable("t.jmq", {"[A] a"});
+  form->openfile(file);
+  edit("x");
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+  // A reader waits on the pipe, so that a save that wrongly wrote into it could not hang the test.
+  const int reader = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  form->FileSaveItem->trigger();
+  char byte = 0;
+  EXPECT_EQ(::read(reader, &byte, 1), 0) << "nothing went down the pipe";
+  ::close(reader);
+  EXPECT_EQ(errorBoxes, QStringList{"Cannot create file " + file + "\nNot a regular file."});
+  EXPECT_EQ(saveAsked, 0);
   EXPECT_TRUE(model().modified());
 }
 
