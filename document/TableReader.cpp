@@ -13,6 +13,10 @@ namespace {
 
 std::string bytes(std::uint64_t count) { return std::to_string(count) + " bytes"; }
 
+[[noreturn]] void failIn(const std::string &fileName, const std::string &what) {
+  throw TableError(fileName + ": " + what);
+}
+
 // Asks for the key records and the text data some way ahead of the one being read. Texts
 // mostly follow one another, and a file read for the first time is slow to come in a page
 // at a time otherwise. A prefetch never faults, so running past the end does no harm.
@@ -39,6 +43,27 @@ bool nameHoldsLineBreak(const KeyEntry &key, std::size_t nameSize) {
 
 } // namespace
 
+// Every length is compared with what the file holds before it is used.
+TableLayout locateSections(ByteCursor &cursor, const std::string &fileName) {
+  const std::uint64_t fileSize = cursor.size();
+  const auto keyHeader = cursor.readHeader();
+  if (!keyHeader)
+    failIn(fileName, "the file is shorter than a section header: it has " + bytes(fileSize) + ", a header has " +
+         bytes(texttable::kHeaderSize));
+  if (!cursor.skip(keyHeader->length))
+    failIn(fileName, "the key section runs past the end of the file: its header states " + bytes(keyHeader->length) +
+         " from offset " + std::to_string(cursor.offset()) + ", the file has " + bytes(fileSize));
+  const std::uint64_t dataHeaderAt = cursor.offset();
+  const auto dataHeader = cursor.readHeader();
+  if (!dataHeader)
+    failIn(fileName, "the file ends inside the text data section header at offset " + std::to_string(dataHeaderAt) +
+         ": it has " + bytes(fileSize));
+  if (!cursor.skip(dataHeader->length))
+    failIn(fileName, "the text data section runs past the end of the file: its header states " + bytes(dataHeader->length) +
+         " from offset " + std::to_string(cursor.offset()) + ", the file has " + bytes(fileSize));
+  return {keyHeader->length, dataHeader->length};
+}
+
 TableReader::TableReader(std::string image, std::string fileName)
     : TableReader(std::move(image), {}, std::move(fileName)) {}
 
@@ -54,35 +79,16 @@ TableReader::TableReader(std::string image, std::string_view borrowed, std::stri
 
 std::string_view TableReader::image() const { return m_borrowed.empty() ? std::string_view(m_image) : m_borrowed; }
 
-void TableReader::fail(const std::string &what) const { throw TableError(m_fileName + ": " + what); }
+void TableReader::fail(const std::string &what) const { failIn(m_fileName, what); }
 
-// The two sections, each behind its header; tags are not examined and anything after the
-// text data is ignored. Every length is compared with what the file holds before it is used.
 void TableReader::parse() {
   const std::string_view whole = image();
   ByteCursor cursor(whole);
-  const auto keyHeader = cursor.readHeader();
-  if (!keyHeader)
-    fail("the file is shorter than a section header: it has " + bytes(whole.size()) + ", a header has " +
-         bytes(texttable::kHeaderSize));
-  const auto keySection = cursor.take(keyHeader->length);
-  if (!keySection)
-    fail("the key section runs past the end of the file: its header states " + bytes(keyHeader->length) +
-         " from offset " + std::to_string(cursor.offset()) + ", the file has " + bytes(whole.size()));
-  const std::size_t dataHeaderAt = cursor.offset();
-  const auto dataHeader = cursor.readHeader();
-  if (!dataHeader)
-    fail("the file ends inside the text data section header at offset " + std::to_string(dataHeaderAt) +
-         ": it has " + bytes(whole.size()));
-  const auto dataSection = cursor.take(dataHeader->length);
-  if (!dataSection)
-    fail("the text data section runs past the end of the file: its header states " +
-         bytes(dataHeader->length) + " from offset " + std::to_string(cursor.offset()) + ", the file has " +
-         bytes(whole.size()));
-  m_textData = {static_cast<std::size_t>(dataSection->data() - whole.data()), dataSection->size()};
+  const TableLayout layout = locateSections(cursor, m_fileName);
+  m_textData = {static_cast<std::size_t>(layout.dataStart()), static_cast<std::size_t>(layout.dataLength)};
   // Bytes after the last whole record belong to no entry.
-  keytable = {static_cast<std::size_t>(keySection->data() - whole.data()),
-              keySection->size() - keySection->size() % texttable::kKeyEntrySize};
+  keytable = {static_cast<std::size_t>(TableLayout::kKeyStart),
+              static_cast<std::size_t>(layout.keyLength - layout.keyLength % texttable::kKeyEntrySize)};
 }
 
 // Checks that every text ends inside the text data and notes what would not survive a save.

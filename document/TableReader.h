@@ -10,6 +10,23 @@
 #include <string>
 #include <vector>
 
+class ByteCursor;
+
+// Where a table's sections lie in its file, as its two headers state them.
+struct TableLayout {
+  static constexpr std::uint64_t kKeyStart = texttable::kHeaderSize;
+  std::uint64_t keyLength = 0;  // bytes of the key section
+  std::uint64_t dataLength = 0; // bytes of the text data
+  std::uint64_t dataStart() const { return kKeyStart + keyLength + texttable::kHeaderSize; }
+  // The first byte after the text data. The format ignores anything from here on.
+  std::uint64_t end() const { return dataStart() + dataLength; }
+};
+
+// Reads the two section headers through `cursor`, which stands at the table's first byte, and
+// checks that the sections they state lie inside the file; tags are not examined. Throws
+// TableError naming `fileName`, what is wrong and where, before anything is sized from a length.
+TableLayout locateSections(ByteCursor &cursor, const std::string &fileName);
+
 // An entry whose line would not come back the same if the document were saved again.
 struct EntryChange {
   std::size_t entry;

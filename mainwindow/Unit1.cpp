@@ -5,7 +5,7 @@
 
 #include "ErrorReport.h"
 #include "TSynEdit.h"
-#include "TableReader.h"
+#include "LocalFiles.h"
 #include "WindowTexts.h"
 #include "model/EditorModel.h"
 

@@ -4,11 +4,11 @@
 #include "Unit1.h"
 
 #include "LineCheck.h"
+#include "LocalFiles.h"
 #include "MemoryAdvice.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
 #include "TSynEdit.h"
-#include "TableFile.h"
 #include "TableReader.h"
 #include "TableWriter.h"
 #include "model/EditorModel.h"
@@ -16,10 +16,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QListWidget>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -95,15 +95,23 @@ void TForm1::setProgress(std::size_t done, std::size_t total) {
 
 void TForm1::openfile(const QString &fileName) {
   if (!isExistingFile(fileName)) return;
-  // A file that cannot be read or is damaged throws here, before the editor is touched.
-  const TableReader reader(readTableFile(fileName), fileName.toStdString());
-  {
-    LoadState state(*this);
-    fillEditor(reader);
+  const std::string path = localPath(fileName);
+  try {
+    // Only a regular file is opened: a named pipe or a device would keep the window waiting or
+    // reading for ever. A file that cannot be read or is damaged throws here, before the editor
+    // is touched.
+    const TableFile table(InputFile::open(path, InputKinds::RegularFilesOnly), Reading::Copy);
+    {
+      LoadState state(*this);
+      fillEditor(table.reader());
+    }
+    m_currentfile = fileName;
+    model().markSaved();
+    warnAboutChanges(table.reader());
+  } catch (const std::bad_alloc &) {
+    // The lines are handed to the editor only once they are all made: it still holds its old ones.
+    throw TableError("not enough memory to open " + path);
   }
-  m_currentfile = fileName;
-  model().markSaved();
-  warnAboutChanges(reader);
   if (m_closeAfterLoad) {
     m_closeAfterLoad = false;
     close();
@@ -188,7 +196,7 @@ void TForm1::savefile(const QString &fileName) {
       prompts.confirmReplace(target) == OverwriteAnswer::Keep)
     return;
   // A failure leaves the old file as it was and the document modified: the report says why.
-  writeFileAtomically(QFile::encodeName(target).toStdString(), image, SpecialTarget::Refuse);
+  writeFileAtomically(localPath(target), image, SpecialTarget::Refuse);
   m_currentfile = target;
   model().markSaved();
 }

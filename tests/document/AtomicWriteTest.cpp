@@ -1,7 +1,7 @@
 // Writing table files: the replace in one step, and every road on which it fails. A failed
 // write must leave the old file byte for byte and nothing else behind.
-#include "FileCalls.h"
 #include "Files.h"
+#include "InjectedFileCalls.h"
 #include "SmallTmpfs.h"
 #include "TableFile.h"
 
@@ -34,18 +34,6 @@ std::string failureOf(const std::string &path, const std::string &image,
     return e.reason();
   }
 }
-
-// Puts the system's file calls back when a test that replaced some of them ends.
-class InjectedCalls {
-public:
-  InjectedCalls() : m_saved(fileCalls()) {}
-  ~InjectedCalls() { fileCalls() = m_saved; }
-  InjectedCalls(const InjectedCalls &) = delete;
-  InjectedCalls &operator=(const InjectedCalls &) = delete;
-
-private:
-  FileCalls m_saved;
-};
 
 // A disk as the injected calls show it: each write takes at most `perCall` bytes; once `room`
 // bytes are written in all, a write fails with `writeError` (or takes nothing when it is 0);
@@ -152,13 +140,13 @@ TEST(AtomicWrite, InjectedWriteAndFlushFailuresAbortTheReplace) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(put(path, "old table"));
     {
-      InjectedCalls injected;
+      InjectedFileCalls injected;
       Disk::perCall = c.perCall;
       Disk::room = c.room;
       Disk::writeError = c.writeError;
       Disk::fsyncError = c.fsyncError;
-      fileCalls().write = Disk::write;
-      fileCalls().fsync = Disk::fsync;
+      injected.calls().write = Disk::write;
+      injected.calls().fsync = Disk::fsync;
       EXPECT_EQ(failureOf(path, image), c.reason);
     }
     EXPECT_EQ(contents(path), c.reason.empty() ? image : "old table");

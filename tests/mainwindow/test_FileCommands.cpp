@@ -3,6 +3,8 @@
 
 #include "WindowFixture.h"
 
+#include "ErrorReport.h"
+#include "InjectedFileCalls.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
 #include "SmallTmpfs.h"
@@ -18,6 +20,12 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <new>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,6 +90,82 @@ TEST_F(FileCommands, DamagedFileIsReportedAndChangesNothing) {
   EXPECT_EQ(lines(), std::vector<std::string>{"[A] a"});
   EXPECT_EQ(form->currentfile(), good);
   EXPECT_FALSE(form->loading());
+  EXPECT_TRUE(form->FileOpenItem->isEnabled());
+}
+
+// Opens a named pipe for writing as soon as anybody reads it, and closes it again: a window that
+// wrongly waited on the pipe then reads its end instead of hanging the test, and fails it.
+class PipeUnblocker {
+public:
+  explicit PipeUnblocker(const QString &fifo)
+      : m_thread([this, name = QFile::encodeName(fifo)] {
+          while (!m_stop) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+        }) {}
+  ~PipeUnblocker() {
+    m_stop = true;
+    m_thread.join();
+  }
+
+private:
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+TEST_F(FileCommands, OnlyRegularFilesAreOpenedWhicheverRoadTheyComeBy) {
+  const QString good = writeTable("good.jmq", {"[A] a"});
+  form->openfile(good);
+  const QString fifo = path("pipe.jmq");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+  PipeUnblocker unblocker(fifo);
+  const std::pair<const char *, std::function<void(const QString &)>> roads[] = {
+      {"openfile", [this](const QString &name) { form->openfile(name); }},
+      {"command line", [this](const QString &name) { form->FormCreate({"jmq-editor", name}); }},
+      {"Open dialog",
+       [this](const QString &name) {
+         openAnswer = name;
+         form->FileOpenItem->trigger();
+       }},
+      {"drop", [this](const QString &name) { form->RQV_dragdrop1filesdropped(1, {name}); }},
+  };
+  for (const QString &name : {fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/null")}) {
+    for (const auto &road : roads) {
+      SCOPED_TRACE(name.toStdString() + " by " + road.first);
+      errorBoxes.clear();
+      guarded(form.get(), [&] { road.second(name); });
+      EXPECT_EQ(errorBoxes, QStringList{"Cannot open file " + name + "\nNot a regular file."});
+      EXPECT_EQ(lines(), std::vector<std::string>{"[A] a"});
+      EXPECT_EQ(form->currentfile(), good);
+      EXPECT_TRUE(form->FileOpenItem->isEnabled());
+    }
+  }
+}
+
+TEST_F(FileCommands, ALoadThatRunsOutOfMemorySaysSoAndLeavesTheEditorAsItWas) {
+  const QString good = writeTable("good.jmq", {"[A] a"});
+  form->openfile(good);
+  edit("x");
+  const std::vector<std::string> before = lines();
+  openAnswer = writeTable("big.jmq", {"[B] b", "[C] c"});
+  saveChangesAnswer = Choice::Discard;
+  {
+    // Memory runs out when the table's bytes are read in.
+    InjectedFileCalls injected;
+    injected.calls().pread = [](int fd, void *to, std::size_t count, off_t offset) -> ssize_t {
+      if (count > 8) throw std::bad_alloc();
+      return ::pread(fd, to, count, offset);
+    };
+    form->FileOpenItem->trigger();
+  }
+  EXPECT_EQ(errorBoxes, QStringList{"not enough memory to open " + openAnswer + "."});
+  EXPECT_EQ(lines(), before);
+  EXPECT_TRUE(model().modified());
+  EXPECT_EQ(form->currentfile(), good);
+  EXPECT_FALSE(form->loading());
+  EXPECT_FALSE(model().readOnly());
   EXPECT_TRUE(form->FileOpenItem->isEnabled());
 }
 
