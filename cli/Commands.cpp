@@ -1,15 +1,12 @@
 #include "Commands.h"
 
-#include "InputText.h"
+#include "Input.h"
 #include "LineCheck.h"
 #include "OutputBuffer.h"
-#include "TableInput.h"
 #include "TableFile.h"
 #include "TableReader.h"
 #include "TableWriter.h"
 #include "codepage.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,29 +17,20 @@ namespace {
 void warn(const std::string &message) { std::fprintf(stderr, "jmq: %s\n", message.c_str()); }
 
 void warnAboutChanges(const TableReader &reader) {
-  for (const EntryChange &change : reader.changes()) {
-    const std::string where = reader.fileName() + ": warning: entry " + std::to_string(change.entry);
-    switch (change.kind) {
-    case EntryChange::Kind::BracketInText:
-      warn(where + ": its text holds \"]\", so a table built from its line splits name and text at that \"]\"");
-      break;
-    case EntryChange::Kind::UnitAbove255:
-      warn(where + ": its text holds units above 255, which a table built again stores as their low byte");
-      break;
-    }
-  }
+  for (const EntryChange &change : reader.changes())
+    warn(reader.fileName() + ": warning: entry " + std::to_string(change.entry) + ": " + describeChange(change));
 }
 
 std::vector<std::string> readLinesOrTable(const Invocation &inv) {
-  if (inv.checkInput == CheckInput::Lines) return readEntryLines(readInput(inv.file), inv.encoding, inputName(inv.file));
-  return readWholeTable(inv.file).lines();
+  if (inv.checkInput == CheckInput::Lines) return readEntryLines(readText(inv.file), inv.encoding);
+  return readTable(inv.file).reader().lines();
 }
 
 } // namespace
 
 ExitCode runDump(const Invocation &inv) {
-  const TableInput input(inv.file);
-  const TableReader &reader = input.reader();
+  const TableFile table = readTable(inv.file);
+  const TableReader &reader = table.reader();
   if (!reader.entriesWithLineBreaks().empty())
     throw CliFailure(reader.fileName() + ": entry " + std::to_string(reader.entriesWithLineBreaks().front()) +
                      ": its name or text holds a line break, so it cannot be written as one line");
@@ -70,8 +58,7 @@ ExitCode runDump(const Invocation &inv) {
 }
 
 ExitCode runBuild(const Invocation &inv) {
-  const std::vector<std::string> lines =
-      readEntryLines(readInput(inv.file), inv.encoding, inputName(inv.file));
+  const std::vector<std::string> lines = readEntryLines(readText(inv.file), inv.encoding);
   const std::vector<std::string> messages = checkLines(lines);
   if (!messages.empty()) {
     OutputBuffer err(STDERR_FILENO, "standard error");
@@ -85,12 +72,8 @@ ExitCode runBuild(const Invocation &inv) {
   } catch (const TableError &error) {
     throw CliFailure(inv.output + ": " + error.what());
   }
-  try {
-    // A named pipe or a device (/dev/stdout) gets the table where it stands.
-    writeFileAtomically(inv.output, image, SpecialTarget::WriteThrough);
-  } catch (const FileError &error) {
-    throw CliFailure(messageFor(error));
-  }
+  // A named pipe or a device (/dev/stdout) gets the table where it stands.
+  writeFileAtomically(inv.output, image, SpecialTarget::WriteThrough);
   return ExitCode::Success;
 }
 

@@ -95,7 +95,8 @@ class TableFile {
 public:
   // Throws FileError when reading fails and TableError when the table is damaged.
   TableFile(InputFile input, Reading reading);
-  TableFile(TableFile &&) = delete;
+  // Moving keeps the reader's bytes where they are: a mapping or the reader's own image.
+  TableFile(TableFile &&) = default;
   ~TableFile();
 
   const TableReader &reader() const { return *m_reader; }

@@ -44,6 +44,16 @@ bool nameHoldsLineBreak(const KeyEntry &key, std::size_t nameSize) {
 } // namespace
 
 // Every length is compared with what the file holds before it is used.
+std::string describeChange(const EntryChange &change) {
+  switch (change.kind) {
+  case EntryChange::Kind::BracketInText:
+    return "its text holds \"]\", so a table written from its line splits name and text at that \"]\"";
+  case EntryChange::Kind::UnitAbove255:
+    return "its text holds units above 255, which a table written again stores as their low byte";
+  }
+  return {};
+}
+
 TableLayout locateSections(ByteCursor &cursor, const std::string &fileName) {
   const std::uint64_t fileSize = cursor.size();
   const auto keyHeader = cursor.readHeader();

@@ -3,8 +3,6 @@
 
 #include "TextTable.h"
 
-#include <QString>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,6 +33,10 @@ struct EntryChange {
     UnitAbove255,  // a unit above 255 would be saved as its low byte alone
   } kind;
 };
+
+// What would change about the entry's line in a table written again, in the same words for
+// the window's warning and for jmq's: "its text holds ...".
+std::string describeChange(const EntryChange &change);
 
 class TableReader {
 public:
@@ -93,9 +95,3 @@ private:
   std::vector<std::size_t> m_lineBreaks;
 };
 
-// The whole file at `path`. Throws TableError("Cannot open file " + path) when it cannot be
-// opened for reading, and a TableError naming the file when reading it fails part-way.
-std::string readTableFile(const QString &path);
-
-// Whether `path` names an existing file that is not a directory.
-bool isExistingFile(const QString &path);

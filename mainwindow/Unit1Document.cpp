@@ -37,15 +37,7 @@ constexpr std::size_t kListedChanges = 12;
 constexpr int kMessageHeight = 13;
 
 QString describe(const EntryChange &change) {
-  switch (change.kind) {
-  case EntryChange::Kind::BracketInText:
-    return QStringLiteral("entry %1: its text holds \"]\", so the line would split there")
-        .arg(change.entry);
-  case EntryChange::Kind::UnitAbove255:
-    return QStringLiteral("entry %1: a character above 255 would keep only its low byte")
-        .arg(change.entry);
-  }
-  return {};
+  return QStringLiteral("entry %1: %2").arg(change.entry).arg(QString::fromStdString(describeChange(change)));
 }
 
 } // namespace

@@ -83,8 +83,8 @@ void BM_MemcpyToNewPages(benchmark::State &state) {
   }
 }
 
-// The image is handed over as readTableFile hands it over: in a buffer advised to use huge
-// pages, moved in, not copied. Freeing the previous iteration's lines is not part of loading.
+// The image is handed over as a copied TableFile hands it over: in a buffer advised to use
+// huge pages, moved in, not copied. Freeing the previous iteration's lines is not part of loading.
 void BM_LoadLines(benchmark::State &state) {
   std::vector<std::string> lines;
   for (auto _ : state) {
