@@ -21,9 +21,11 @@ void warnAboutChanges(const TableReader &reader) {
     warn(reader.fileName() + ": warning: entry " + std::to_string(change.entry) + ": " + describeChange(change));
 }
 
-std::vector<std::string> readLinesOrTable(const Invocation &inv) {
-  if (inv.checkInput == CheckInput::Lines) return readEntryLines(readText(inv.file), inv.encoding);
-  return readTable(inv.file).reader().lines();
+// A table is checked from its reader: its lines are never made, so that entries sharing a long
+// text cost no more than the file.
+std::vector<std::string> checkInput(const Invocation &inv) {
+  if (inv.checkInput == CheckInput::Lines) return checkLines(readEntryLines(readText(inv.file), inv.encoding));
+  return checkTable(readTable(inv.file).reader());
 }
 
 } // namespace
@@ -37,10 +39,9 @@ ExitCode runDump(const Invocation &inv) {
   warnAboutChanges(reader);
   OutputBuffer out(STDOUT_FILENO, "standard output");
   if (inv.encoding == Encoding::Raw) {
-    // Bytes as stored: many lines at a time straight into the buffer.
-    constexpr std::size_t kBatch = 4096;
-    for (std::size_t i = 0; i < reader.count(); i += kBatch) {
-      reader.appendLines(out.text(), i, std::min(reader.count(), i + kBatch));
+    // Bytes as stored: lines straight into the buffer, a buffer's worth at a time.
+    for (std::size_t i = 0; i < reader.count();) {
+      i = reader.appendLinesUntil(out.text(), i, OutputBuffer::kChunk);
       out.flushIfFull();
     }
   } else {
@@ -78,7 +79,7 @@ ExitCode runBuild(const Invocation &inv) {
 }
 
 ExitCode runCheck(const Invocation &inv) {
-  const std::vector<std::string> messages = checkLines(readLinesOrTable(inv));
+  const std::vector<std::string> messages = checkInput(inv);
   OutputBuffer out(STDOUT_FILENO, "standard output");
   for (const std::string &message : messages) out.text().append(message).push_back('\n');
   out.flush();

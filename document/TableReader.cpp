@@ -5,9 +5,11 @@
 #include "Units.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 namespace {
 
@@ -50,6 +52,12 @@ std::string describeChange(const EntryChange &change) {
     return "its text holds \"]\", so a table written from its line splits name and text at that \"]\"";
   case EntryChange::Kind::UnitAbove255:
     return "its text holds units above 255, which a table written again stores as their low byte";
+  case EntryChange::Kind::CutAtUnit: {
+    char unit[7];
+    std::snprintf(unit, sizeof unit, "0x%04X", change.unit);
+    return std::string("its text is cut at the unit ") + unit +
+           ", whose low byte is zero: that unit and any after it are lost when the table is written again";
+  }
   }
   return {};
 }
@@ -104,30 +112,69 @@ void TableReader::parse() {
 // Checks that every text ends inside the text data and notes what would not survive a save.
 // The texts of all entries together must fit the 32-bit text data of a saved table; a file
 // whose entries share one long text could otherwise demand far more memory than its size.
+//
+// A text that several entries point at is scanned once. Files written in order have offsets
+// that grow from entry to entry: while they do, an offset is new, or equal to the one before,
+// and costs no lookup. Offsets out of that order are looked up among those seen.
 void TableReader::scanTexts() {
   const std::string_view data = textData();
   const char *keys = image().data() + keytable.start;
-  std::uint64_t savedSize = 0;
   const std::size_t entries = count();
-  m_textLengths.resize(entries);
+  const auto offsetOf = [keys](std::size_t i) { return texttable::loadU32(keys + i * texttable::kKeyEntrySize); };
+  m_texts.resize(entries);
+  std::size_t ordered = 0; // entries [0, ordered) have offsets that never fall
+  std::unordered_map<std::uint32_t, std::size_t> unordered; // offset -> the entry scanned for it
+  const auto scanned = [&](std::uint32_t offset) -> const TextFacts * {
+    // The first entry of the ordered run whose offset is not below this one.
+    std::size_t low = 0, high = ordered;
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (offsetOf(middle) < offset)
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    if (low < ordered && offsetOf(low) == offset) return &m_texts[low];
+    const auto seen = unordered.find(offset);
+    return seen == unordered.end() ? nullptr : &m_texts[seen->second];
+  };
+  std::uint64_t savedSize = 0;
   for (std::size_t i = 0; i < entries; ++i) {
     const KeyEntry key = texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize);
     prefetchAhead(keys + i * texttable::kKeyEntrySize, data.data() + key.offset);
-    const units::TextScan scan = units::scanText(data, key.offset);
-    const auto where = [&] { return "entry " + std::to_string(i) + ": the text at offset " + std::to_string(key.offset); };
-    if (scan.status == units::TextScan::Status::OffsetBeyondEnd)
-      fail(where() + " lies at or beyond the end of the text data (" + bytes(data.size()) + ")");
-    if (scan.status == units::TextScan::Status::Unterminated)
-      fail(where() + " has no terminating zero unit before the end of the text data");
-    m_textLengths[i] = scan.length;
-    savedSize += 2 * (std::uint64_t{scan.length} + 1);
+    if (i == ordered && (i == 0 || key.offset >= offsetOf(i - 1))) {
+      ++ordered;
+      m_texts[i] = i > 0 && key.offset == offsetOf(i - 1) ? m_texts[i - 1] : scanTextAt(i, key.offset);
+    } else if (const TextFacts *known = scanned(key.offset)) {
+      m_texts[i] = *known;
+    } else {
+      m_texts[i] = scanTextAt(i, key.offset);
+      unordered.emplace(key.offset, i);
+    }
+    savedSize += 2 * (std::uint64_t{m_texts[i].length} + 1);
     if (savedSize > std::numeric_limits<std::uint32_t>::max())
       fail("entry " + std::to_string(i) +
            ": the texts of the entries up to here add up to more than a table's text data can hold (4 GiB)");
-    if (scan.bracket) m_changes.push_back({i, EntryChange::Kind::BracketInText});
-    if (scan.unitAbove255) m_changes.push_back({i, EntryChange::Kind::UnitAbove255});
-    if (scan.lineBreak || nameHoldsLineBreak(key, texttable::nameOf(key).size())) m_lineBreaks.push_back(i);
+    noteChanges(i, key, m_texts[i]);
   }
+}
+
+TableReader::TextFacts TableReader::scanTextAt(std::size_t entry, std::uint32_t offset) const {
+  const std::string_view data = textData();
+  const units::TextScan scan = units::scanText(data, offset);
+  const auto where = [&] { return "entry " + std::to_string(entry) + ": the text at offset " + std::to_string(offset); };
+  if (scan.status == units::TextScan::Status::OffsetBeyondEnd)
+    fail(where() + " lies at or beyond the end of the text data (" + bytes(data.size()) + ")");
+  if (scan.status == units::TextScan::Status::Unterminated)
+    fail(where() + " has no terminating zero unit before the end of the text data");
+  return {scan.length, scan.lastBracket, scan.endUnit, scan.unitAbove255, scan.lineBreak};
+}
+
+void TableReader::noteChanges(std::size_t entry, const KeyEntry &key, const TextFacts &text) {
+  if (text.lastBracket != units::kNoBracket) m_changes.push_back({entry, EntryChange::Kind::BracketInText});
+  if (text.unitAbove255) m_changes.push_back({entry, EntryChange::Kind::UnitAbove255});
+  if (text.endUnit != 0) m_changes.push_back({entry, EntryChange::Kind::CutAtUnit, text.endUnit});
+  if (text.lineBreak || nameHoldsLineBreak(key, texttable::nameOf(key).size())) m_lineBreaks.push_back(entry);
 }
 
 KeyEntry TableReader::entry(std::size_t i) const {
@@ -148,7 +195,7 @@ void TableReader::appendLine(std::string &out, std::size_t i) const {
   if (i >= count()) throw std::out_of_range("TableReader::appendLine: no entry " + std::to_string(i));
   const KeyEntry key = entry(i);
   const std::string_view data = textData();
-  const std::uint32_t length = m_textLengths[i];
+  const std::uint32_t length = m_texts[i].length;
   const std::size_t start = out.size();
   out.resize(start + lineLength(key, length));
   writeLine(out.data() + start, key, data, length);
@@ -156,17 +203,29 @@ void TableReader::appendLine(std::string &out, std::size_t i) const {
 
 void TableReader::appendLines(std::string &out, std::size_t first, std::size_t last) const {
   if (first > last || last > count()) throw std::out_of_range("TableReader::appendLines: no such entries");
+  appendLinesWhile(out, first, last, [](std::size_t) { return true; });
+}
+
+std::size_t TableReader::appendLinesUntil(std::string &out, std::size_t first, std::size_t enough) const {
+  if (first > count()) throw std::out_of_range("TableReader::appendLinesUntil: no entry " + std::to_string(first));
+  return appendLinesWhile(out, first, count(), [enough](std::size_t size) { return size < enough; });
+}
+
+template <class More>
+std::size_t TableReader::appendLinesWhile(std::string &out, std::size_t first, std::size_t last, More more) const {
   const char *keys = image().data() + keytable.start;
   const std::string_view data = textData();
-  for (std::size_t i = first; i < last; ++i) {
+  std::size_t i = first;
+  for (; i < last && more(out.size()); ++i) {
     const KeyEntry key = texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize);
     prefetchAhead(keys + i * texttable::kKeyEntrySize, data.data() + key.offset);
-    const std::uint32_t length = m_textLengths[i];
+    const std::uint32_t length = m_texts[i].length;
     const std::size_t start = out.size(), size = lineLength(key, length);
     out.resize(start + size + 1);
     writeLine(out.data() + start, key, data, length);
     out[start + size] = '\n';
   }
+  return i;
 }
 
 // Fills exactly lineLength(key, length) bytes at `p`.
@@ -195,10 +254,21 @@ std::vector<std::string> TableReader::lines() const {
   for (std::size_t i = 0; i < entries; ++i) {
     const KeyEntry key = texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize);
     prefetchAhead(keys + i * texttable::kKeyEntrySize, data.data() + key.offset);
-    const std::uint32_t length = m_textLengths[i];
+    const std::uint32_t length = m_texts[i].length;
     writeLine(all.emplace_back(lineLength(key, length), '\0').data(), key, data, length);
   }
   return all;
+}
+
+// The check splits a line at its last "]": the text's last one when it has one, else the one
+// after the name. The first two characters and the blank are not examined.
+LineShape TableReader::lineShape(std::size_t i) const {
+  const std::size_t name = texttable::nameOf(entry(i)).size();
+  const TextFacts &text = m_texts.at(i);
+  if (text.lastBracket == units::kNoBracket) return {false, name, text.length};
+  // The name runs on over "] " and the text up to its last "]"; the text starts two after it.
+  const std::size_t afterBracket = std::size_t{text.lastBracket} + 1;
+  return {false, name + 2 + text.lastBracket, text.length > afterBracket ? text.length - afterBracket - 1 : 0};
 }
 
 const std::vector<EntryChange> &TableReader::changes() const { return m_changes; }
