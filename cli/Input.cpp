@@ -39,6 +39,25 @@ std::string lineError(const std::string &name, std::size_t line, const std::stri
   return name + ": line " + std::to_string(line) + ": " + what;
 }
 
+// The bytes of one entry line, taken from a line of the text.
+std::string entryLine(std::string_view line, Encoding encoding, const std::string &name, std::size_t index) {
+  std::string bytes(line);
+  if (encoding == Encoding::Utf8) {
+    std::size_t bad = 0;
+    auto converted = codepage::fromUtf8(line, &bad);
+    if (!converted)
+      throw CliFailure(lineError(name, index, "byte " + std::to_string(bad) +
+                                                  " starts a character that windows-1252 cannot hold (or is not UTF-8)"));
+    bytes = std::move(*converted);
+  }
+  if (bytes.find('\0') != std::string::npos)
+    throw CliFailure(lineError(name, index, "holds a zero character, which a table cannot store"));
+  // A dump could not give such a line back as one line: dump, build and dump again must agree.
+  if (bytes.find('\r') != std::string::npos)
+    throw CliFailure(lineError(name, index, "holds a carriage return, which a dump of the table could not give back"));
+  return bytes;
+}
+
 } // namespace
 
 TableFile readTable(const std::string &file) {
@@ -68,29 +87,19 @@ InputText readText(const std::string &file) {
 }
 
 std::vector<std::string> readEntryLines(const InputText &input, Encoding encoding) {
-  const std::string &text = input.text;
+  const std::string_view text = input.text;
   std::vector<std::string> lines;
   std::size_t start = 0;
+  // Editors on some systems begin UTF-8 text with a byte-order mark: it belongs to no line.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (encoding == Encoding::Utf8 && text.starts_with(kByteOrderMark)) start = kByteOrderMark.size();
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
-    const std::size_t next = end == std::string::npos ? text.size() : end + 1;
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + start, end - start);
+    const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::size_t index = lines.size();
-    if (encoding == Encoding::Raw) {
-      lines.emplace_back(line);
-    } else {
-      std::size_t bad = 0;
-      auto bytes = codepage::fromUtf8(line, &bad);
-      if (!bytes)
-        throw CliFailure(lineError(input.name, index, "byte " + std::to_string(bad) +
-                                                          " starts a character that windows-1252 cannot hold "
-                                                          "(or is not UTF-8)"));
-      lines.push_back(std::move(*bytes));
-    }
-    if (lines.back().find('\0') != std::string::npos)
-      throw CliFailure(lineError(input.name, index, "holds a zero character, which a table cannot store"));
+    lines.push_back(entryLine(line, encoding, input.name, lines.size()));
     start = next;
   }
   return lines;
