@@ -9,7 +9,6 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 
 namespace {
 
@@ -42,6 +41,54 @@ bool nameHoldsLineBreak(const KeyEntry &key, std::size_t nameSize) {
   }
   return std::any_of(key.name, key.name + nameSize, [](char c) { return c == '\n' || c == '\r'; });
 }
+
+// The entry first seen with each text offset: open addressing with linear probing in a table
+// kept at most half full. Looking an offset up costs a few nanoseconds, so that a million
+// entries sharing texts in any order are read about as fast as a million distinct ones.
+class OffsetIndex {
+public:
+  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+  std::size_t find(std::uint32_t offset) const {
+    if (m_slots.empty()) return kNone;
+    for (std::size_t at = slotOf(offset);; at = (at + 1) & (m_slots.size() - 1)) {
+      const std::uint64_t slot = m_slots[at];
+      if (slot == 0) return kNone;
+      if (static_cast<std::uint32_t>(slot) == offset) return static_cast<std::size_t>((slot >> 32) - 1);
+    }
+  }
+
+  // Notes `entry` for an offset not noted yet.
+  void insert(std::uint32_t offset, std::size_t entry) {
+    if (2 * (m_used + 1) > m_slots.size()) grow();
+    place(offset, entry);
+  }
+
+private:
+  // A slot holds the entry plus one in its high half and the offset in its low half; 0 is free.
+  void place(std::uint32_t offset, std::size_t entry) {
+    std::size_t at = slotOf(offset);
+    while (m_slots[at] != 0) at = (at + 1) & (m_slots.size() - 1);
+    m_slots[at] = (std::uint64_t{entry} + 1) << 32 | offset;
+    ++m_used;
+  }
+  void grow() {
+    std::vector<std::uint64_t> old(std::max<std::size_t>(64, 2 * m_slots.size()), 0);
+    old.swap(m_slots);
+    m_bits = static_cast<unsigned>(std::countr_zero(m_slots.size()));
+    m_used = 0;
+    for (const std::uint64_t slot : old)
+      if (slot != 0) place(static_cast<std::uint32_t>(slot), static_cast<std::size_t>((slot >> 32) - 1));
+  }
+  // Fibonacci hashing: the offsets of texts are spread over the table whatever their stride.
+  std::size_t slotOf(std::uint32_t offset) const {
+    return static_cast<std::size_t>((std::uint64_t{offset} * 0x9E3779B97F4A7C15u) >> (64 - m_bits));
+  }
+
+  std::vector<std::uint64_t> m_slots;
+  std::size_t m_used = 0;
+  unsigned m_bits = 0;
+};
 
 } // namespace
 
@@ -115,41 +162,31 @@ void TableReader::parse() {
 //
 // A text that several entries point at is scanned once. Files written in order have offsets
 // that grow from entry to entry: while they do, an offset is new, or equal to the one before,
-// and costs no lookup. Offsets out of that order are looked up among those seen.
+// and costs no lookup. From the first offset out of that order on, every offset is looked up
+// among those seen.
 void TableReader::scanTexts() {
   const std::string_view data = textData();
   const char *keys = image().data() + keytable.start;
   const std::size_t entries = count();
   const auto offsetOf = [keys](std::size_t i) { return texttable::loadU32(keys + i * texttable::kKeyEntrySize); };
   m_texts.resize(entries);
-  std::size_t ordered = 0; // entries [0, ordered) have offsets that never fall
-  std::unordered_map<std::uint32_t, std::size_t> unordered; // offset -> the entry scanned for it
-  const auto scanned = [&](std::uint32_t offset) -> const TextFacts * {
-    // The first entry of the ordered run whose offset is not below this one.
-    std::size_t low = 0, high = ordered;
-    while (low < high) {
-      const std::size_t middle = low + (high - low) / 2;
-      if (offsetOf(middle) < offset)
-        low = middle + 1;
-      else
-        high = middle;
-    }
-    if (low < ordered && offsetOf(low) == offset) return &m_texts[low];
-    const auto seen = unordered.find(offset);
-    return seen == unordered.end() ? nullptr : &m_texts[seen->second];
-  };
+  bool ordered = true;
+  OffsetIndex seen;
   std::uint64_t savedSize = 0;
   for (std::size_t i = 0; i < entries; ++i) {
     const KeyEntry key = texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize);
     prefetchAhead(keys + i * texttable::kKeyEntrySize, data.data() + key.offset);
-    if (i == ordered && (i == 0 || key.offset >= offsetOf(i - 1))) {
-      ++ordered;
+    if (ordered && i > 0 && key.offset < offsetOf(i - 1)) {
+      ordered = false;
+      for (std::size_t j = 0; j < i; ++j) seen.insert(offsetOf(j), j);
+    }
+    if (ordered) {
       m_texts[i] = i > 0 && key.offset == offsetOf(i - 1) ? m_texts[i - 1] : scanTextAt(i, key.offset);
-    } else if (const TextFacts *known = scanned(key.offset)) {
-      m_texts[i] = *known;
+    } else if (const std::size_t known = seen.find(key.offset); known != OffsetIndex::kNone) {
+      m_texts[i] = m_texts[known];
     } else {
       m_texts[i] = scanTextAt(i, key.offset);
-      unordered.emplace(key.offset, i);
+      seen.insert(key.offset, i);
     }
     savedSize += 2 * (std::uint64_t{m_texts[i].length} + 1);
     if (savedSize > std::numeric_limits<std::uint32_t>::max())
