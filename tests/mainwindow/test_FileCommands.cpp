@@ -176,6 +176,13 @@ TEST_F(FileCommands, LoadWarnsOnceAboutEntriesASaveWouldChange) {
   EXPECT_TRUE(warningsShown[0].contains("entry 0")) << warningsShown[0].toStdString();
   form->openfile(writeTable("clean.jmq", {"[A] plain"}));
   EXPECT_EQ(warningsShown.size(), 1);
+  // Name "C", text "x" cut by the unit 0x0A00 with "y" after it.
+  form->openfile(writeBytes("cut.jmq", std::string("TKEY\x0c\0\0\0\0\0\0\0C\0\0\0\0\0\0\0"
+                                                   "TDAT\x08\0\0\0x\0\0\x0Ay\0\0\0",
+                                                   36)));
+  EXPECT_EQ(lines(), std::vector<std::string>{"[C] x"});
+  ASSERT_EQ(warningsShown.size(), 2);
+  EXPECT_TRUE(warningsShown[1].contains("entry 0: its text is cut at the unit 0x0A00")) << warningsShown[1].toStdString();
 }
 
 TEST_F(FileCommands, SaveWithoutCurrentFileAsksForAName) {
