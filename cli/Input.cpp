@@ -46,8 +46,9 @@ std::string entryLine(std::string_view line, Encoding encoding, const std::strin
     std::size_t bad = 0;
     auto converted = codepage::fromUtf8(line, &bad);
     if (!converted)
-      throw CliFailure(lineError(name, index, "byte " + std::to_string(bad) +
-                                                  " starts a character that windows-1252 cannot hold (or is not UTF-8)"));
+      throw CliFailure(lineError(name, index,
+                                 "byte " + std::to_string(bad) +
+                                     " starts a character that windows-1252 cannot hold (or is not UTF-8)"));
     bytes = std::move(*converted);
   }
   if (bytes.find('\0') != std::string::npos)

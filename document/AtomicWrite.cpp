@@ -117,7 +117,7 @@ void writeFileAtomically(const std::string &path, std::string_view image, Specia
   if (exists && S_ISDIR(existing.st_mode)) failCreate(path, EISDIR);
   if (exists && !S_ISREG(existing.st_mode)) {
     if (special == SpecialTarget::Refuse)
-      throw FileError(FileError::Action::Create, path, std::string("Not a regular file"));
+      throw FileError::notARegularFile(FileError::Action::Create, path);
     writeThrough(path, image);
     return;
   }

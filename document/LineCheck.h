@@ -46,8 +46,7 @@ inline constexpr std::size_t kMaxLastName = 6;
 } // namespace linecheck
 
 // The check over `count` lines whose shapes `shapeAt(i)` gives, in the order above.
-template <class ShapeAt>
-std::vector<std::string> checkShapes(std::size_t count, ShapeAt shapeAt) {
+template <class ShapeAt> std::vector<std::string> checkShapes(std::size_t count, ShapeAt shapeAt) {
   std::vector<std::string> messages;
   // Every rule is applied to every line, whatever earlier rules found.
   for (std::size_t i = 0; i < count; ++i) {

@@ -27,6 +27,12 @@ std::string describe(FileError::Action action, const std::string &path, const st
   return "Cannot create file " + path + "\n" + reason;
 }
 
+constexpr std::size_t kChunk = std::size_t{1} << 20;
+
+[[noreturn]] void failOpen(const std::string &path, int error) {
+  throw FileError(FileError::Action::Open, path, error);
+}
+
 } // namespace
 
 FileError::FileError(Action action, std::string path, int error)
@@ -38,18 +44,9 @@ FileError::FileError(Action action, std::string path, std::string reason)
     : TableError(describe(action, path, reason)), m_action(action), m_path(std::move(path)),
       m_reason(std::move(reason)) {}
 
-
-namespace {
-
-constexpr std::size_t kChunk = std::size_t{1} << 20;
-
-[[noreturn]] void failOpen(const std::string &path, int error) {
-  throw FileError(FileError::Action::Open, path, error);
+FileError FileError::notARegularFile(Action action, std::string path) {
+  return FileError(action, std::move(path), std::string("Not a regular file"));
 }
-
-const std::string kNotRegular = "Not a regular file";
-
-} // namespace
 
 InputFile::InputFile(int fd, bool owned, std::string name) : m_fd(fd), m_owned(owned), m_name(std::move(name)) {}
 
@@ -70,7 +67,7 @@ InputFile InputFile::open(const std::string &path, InputKinds kinds) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) failOpen(path, errno);
     if (S_ISDIR(info.st_mode)) failOpen(path, EISDIR);
-    if (!S_ISREG(info.st_mode)) throw FileError(FileError::Action::Open, path, kNotRegular);
+    if (!S_ISREG(info.st_mode)) throw FileError::notARegularFile(FileError::Action::Open, path);
   }
   // Without waiting, in case a named pipe took the file's place since it was looked at.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0));
@@ -93,7 +90,7 @@ void InputFile::lookAtDescriptor(InputKinds kinds) {
   if (::fstat(m_fd, &info) != 0) failOpen(m_name, errno);
   if (S_ISDIR(info.st_mode)) failOpen(m_name, EISDIR);
   const bool regular = S_ISREG(info.st_mode);
-  if (kinds == InputKinds::RegularFilesOnly && !regular) throw FileError(FileError::Action::Open, m_name, kNotRegular);
+  if (kinds == InputKinds::RegularFilesOnly && !regular) throw FileError::notARegularFile(FileError::Action::Open, m_name);
   if (!regular) return;
   const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
   if (at < 0) return;
@@ -115,7 +112,8 @@ void InputFile::readAt(std::uint64_t offset, char *to, std::size_t count) const 
     const ssize_t got = fileCalls().pread(m_fd, to, count, m_start + static_cast<off_t>(offset));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw FileError(FileError::Action::Read, m_name, errno);
-    if (got == 0) throw FileError(FileError::Action::Read, m_name, std::string("The file became shorter while it was read"));
+    if (got == 0)
+      throw FileError(FileError::Action::Read, m_name, std::string("The file became shorter while it was read"));
     to += got;
     offset += static_cast<std::uint64_t>(got);
     count -= static_cast<std::size_t>(got);
@@ -176,7 +174,8 @@ void TableFile::readStream() {
       const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, kChunk));
       // Room grows with what arrives, so that a stated length the stream does not hold costs nothing.
       if (image.capacity() < at + want)
-        image.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(end, std::max(2 * image.capacity(), at + want))));
+        image.reserve(
+            static_cast<std::size_t>(std::min<std::uint64_t>(end, std::max(2 * image.capacity(), at + want))));
       image.resize(at + want);
       const std::size_t got = m_input.read(image.data() + at, want);
       image.resize(at + got);

@@ -20,8 +20,10 @@ public:
   enum class Action { Open, Read, Create };
   // The reason is the system's description of `error` (an errno value).
   FileError(Action action, std::string path, int error);
-  // A reason that no errno value describes ("Not a regular file").
+  // A reason that no errno value describes.
   FileError(Action action, std::string path, std::string reason);
+  // A named pipe, a device or a socket where only a regular file will do.
+  static FileError notARegularFile(Action action, std::string path);
 
   Action action() const { return m_action; }
   const std::string &path() const { return m_path; }

@@ -5,8 +5,8 @@
 #include "Units.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -114,18 +114,19 @@ TableLayout locateSections(ByteCursor &cursor, const std::string &fileName) {
   const auto keyHeader = cursor.readHeader();
   if (!keyHeader)
     failIn(fileName, "the file is shorter than a section header: it has " + bytes(fileSize) + ", a header has " +
-         bytes(texttable::kHeaderSize));
+                         bytes(texttable::kHeaderSize));
   if (!cursor.skip(keyHeader->length))
     failIn(fileName, "the key section runs past the end of the file: its header states " + bytes(keyHeader->length) +
-         " from offset " + std::to_string(cursor.offset()) + ", the file has " + bytes(fileSize));
+                         " from offset " + std::to_string(cursor.offset()) + ", the file has " + bytes(fileSize));
   const std::uint64_t dataHeaderAt = cursor.offset();
   const auto dataHeader = cursor.readHeader();
   if (!dataHeader)
     failIn(fileName, "the file ends inside the text data section header at offset " + std::to_string(dataHeaderAt) +
-         ": it has " + bytes(fileSize));
+                         ": it has " + bytes(fileSize));
   if (!cursor.skip(dataHeader->length))
-    failIn(fileName, "the text data section runs past the end of the file: its header states " + bytes(dataHeader->length) +
-         " from offset " + std::to_string(cursor.offset()) + ", the file has " + bytes(fileSize));
+    failIn(fileName, "the text data section runs past the end of the file: its header states " +
+                         bytes(dataHeader->length) + " from offset " + std::to_string(cursor.offset()) +
+                         ", the file has " + bytes(fileSize));
   return {keyHeader->length, dataHeader->length};
 }
 
@@ -199,7 +200,9 @@ void TableReader::scanTexts() {
 TableReader::TextFacts TableReader::scanTextAt(std::size_t entry, std::uint32_t offset) const {
   const std::string_view data = textData();
   const units::TextScan scan = units::scanText(data, offset);
-  const auto where = [&] { return "entry " + std::to_string(entry) + ": the text at offset " + std::to_string(offset); };
+  const auto where = [&] {
+    return "entry " + std::to_string(entry) + ": the text at offset " + std::to_string(offset);
+  };
   if (scan.status == units::TextScan::Status::OffsetBeyondEnd)
     fail(where() + " lies at or beyond the end of the text data (" + bytes(data.size()) + ")");
   if (scan.status == units::TextScan::Status::Unterminated)
@@ -300,8 +303,8 @@ std::vector<std::string> TableReader::lines() const {
 // The check splits a line at its last "]": the text's last one when it has one, else the one
 // after the name. The first two characters and the blank are not examined.
 LineShape TableReader::lineShape(std::size_t i) const {
-  const std::size_t name = texttable::nameOf(entry(i)).size();
   const TextFacts &text = m_texts.at(i);
+  const std::size_t name = texttable::nameOf(entry(i)).size();
   if (text.lastBracket == units::kNoBracket) return {false, name, text.length};
   // The name runs on over "] " and the text up to its last "]"; the text starts two after it.
   const std::size_t afterBracket = std::size_t{text.lastBracket} + 1;

@@ -118,4 +118,3 @@ private:
   std::vector<EntryChange> m_changes;
   std::vector<std::size_t> m_lineBreaks;
 };
-

@@ -19,10 +19,10 @@ inline constexpr std::uint32_t kNoBracket = 0xFFFFFFFF;
 // What the text at an offset of the text data is, found in one pass over its units.
 struct TextScan {
   enum class Status { Ok, OffsetBeyondEnd, Unterminated } status = Status::Ok;
-  std::uint32_t length = 0;                // characters before the terminating unit
-  std::uint32_t lastBracket = kNoBracket;  // the index of the last "]" among them
-  bool unitAbove255 = false;               // a unit whose high byte is not zero
-  bool lineBreak = false;                  // a carriage return or line feed among them
+  std::uint32_t length = 0;               // characters before the terminating unit
+  std::uint32_t lastBracket = kNoBracket; // the index of the last "]" among them
+  bool unitAbove255 = false;              // a unit whose high byte is not zero
+  bool lineBreak = false;                 // a carriage return or line feed among them
   // The unit that ends the text: 0, or a unit whose low byte alone is zero (0x0100, 0x0A00)
   // that a reader of 16-bit characters would show, and read on after.
   std::uint16_t endUnit = 0;

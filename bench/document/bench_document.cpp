@@ -5,9 +5,9 @@
 // memory of `jmq check` and `jmq dump --raw` against the file's size.
 #include "LineCheck.h"
 #include "MemoryAdvice.h"
-#include "TextTable.h"
 #include "TableReader.h"
 #include "TableWriter.h"
+#include "TextTable.h"
 
 #include <benchmark/benchmark.h>
 

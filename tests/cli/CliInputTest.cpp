@@ -98,7 +98,8 @@ TEST_F(CliInput, DevicesAreReadAsStreams) {
   EXPECT_EQ(dump.out + dump.err, "");
   const ChildResult empty = runChild(jmq({"dump", "/dev/null"}));
   EXPECT_EQ(empty.code, 2);
-  EXPECT_EQ(empty.err, "jmq: /dev/null: the file is shorter than a section header: it has 0 bytes, a header has 8 bytes\n");
+  EXPECT_EQ(empty.err,
+            "jmq: /dev/null: the file is shorter than a section header: it has 0 bytes, a header has 8 bytes\n");
 }
 
 // A 76-byte table followed by 3 GiB of zeros, as a sparse file and down a pipe that never ends:

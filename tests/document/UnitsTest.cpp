@@ -49,8 +49,10 @@ TEST(Units, ScanMatchesReadingOneUnitAtATime) {
     // Low bytes rarely zero, so that long texts turn up; high bytes zero but in every fourth
     // round, where units above 255 and texts ended by a unit such as 0x0100 turn up.
     for (std::size_t i = 0; i < data.size(); ++i) {
-      if (i % 2 == 0) data[i] = round % 3 ? randomByte(rng) | '\x01' : 0;
-      else data[i] = round % 4 == 0 ? randomByte(rng) : 0;
+      if (i % 2 == 0)
+        data[i] = round % 3 ? randomByte(rng) | '\x01' : 0;
+      else
+        data[i] = round % 4 == 0 ? randomByte(rng) : 0;
     }
     if (!data.empty()) data[std::uniform_int_distribution<std::size_t>(0, data.size() - 1)(rng)] = randomByte(rng);
     const auto offset = static_cast<std::uint32_t>(std::uniform_int_distribution<int>(0, 20)(rng));
