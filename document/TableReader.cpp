@@ -170,6 +170,9 @@ void TableReader::scanTexts() {
   const char *keys = image().data() + keytable.start;
   const std::size_t entries = count();
   const auto offsetOf = [keys](std::size_t i) { return texttable::loadU32(keys + i * texttable::kKeyEntrySize); };
+  // Twelve bytes an entry: a large table fills megabytes of new memory here.
+  m_texts.reserve(entries);
+  adviseHugePages(reinterpret_cast<char *>(m_texts.data()), m_texts.capacity() * sizeof(TextFacts));
   m_texts.resize(entries);
   bool ordered = true;
   OffsetIndex seen;
