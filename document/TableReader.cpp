@@ -157,6 +157,30 @@ void TableReader::parse() {
               static_cast<std::size_t>(layout.keyLength - layout.keyLength % texttable::kKeyEntrySize)};
 }
 
+// Inlined, as is the scan itself, into the per-entry loop of scanTexts: a call per entry would
+// cost more than the scan of a short text.
+[[gnu::always_inline]] inline TableReader::TextFacts TableReader::scanTextAt(std::size_t entry,
+                                                                            std::uint32_t offset) const {
+  const units::TextScan scan = units::scanText(textData(), offset);
+  if (scan.status != units::TextScan::Status::Ok) [[unlikely]]
+    failScan(entry, offset, scan.status == units::TextScan::Status::OffsetBeyondEnd);
+  return {scan.length, scan.lastBracket, scan.endUnit, scan.unitAbove255, scan.lineBreak};
+}
+
+void TableReader::failScan(std::size_t entry, std::uint32_t offset, bool beyondEnd) const {
+  const std::string where = "entry " + std::to_string(entry) + ": the text at offset " + std::to_string(offset);
+  if (beyondEnd) fail(where + " lies at or beyond the end of the text data (" + bytes(textData().size()) + ")");
+  fail(where + " has no terminating zero unit before the end of the text data");
+}
+
+[[gnu::always_inline]] inline void TableReader::noteChanges(std::size_t entry, const KeyEntry &key,
+                                                            const TextFacts &text) {
+  if (text.lastBracket != units::kNoBracket) m_changes.push_back({entry, EntryChange::Kind::BracketInText});
+  if (text.unitAbove255) m_changes.push_back({entry, EntryChange::Kind::UnitAbove255});
+  if (text.endUnit != 0) m_changes.push_back({entry, EntryChange::Kind::CutAtUnit, text.endUnit});
+  if (text.lineBreak || nameHoldsLineBreak(key, texttable::nameOf(key).size())) m_lineBreaks.push_back(entry);
+}
+
 // Checks that every text ends inside the text data and notes what would not survive a save.
 // The texts of all entries together must fit the 32-bit text data of a saved table; a file
 // whose entries share one long text could otherwise demand far more memory than its size.
@@ -200,25 +224,6 @@ void TableReader::scanTexts() {
   }
 }
 
-TableReader::TextFacts TableReader::scanTextAt(std::size_t entry, std::uint32_t offset) const {
-  const std::string_view data = textData();
-  const units::TextScan scan = units::scanText(data, offset);
-  const auto where = [&] {
-    return "entry " + std::to_string(entry) + ": the text at offset " + std::to_string(offset);
-  };
-  if (scan.status == units::TextScan::Status::OffsetBeyondEnd)
-    fail(where() + " lies at or beyond the end of the text data (" + bytes(data.size()) + ")");
-  if (scan.status == units::TextScan::Status::Unterminated)
-    fail(where() + " has no terminating zero unit before the end of the text data");
-  return {scan.length, scan.lastBracket, scan.endUnit, scan.unitAbove255, scan.lineBreak};
-}
-
-void TableReader::noteChanges(std::size_t entry, const KeyEntry &key, const TextFacts &text) {
-  if (text.lastBracket != units::kNoBracket) m_changes.push_back({entry, EntryChange::Kind::BracketInText});
-  if (text.unitAbove255) m_changes.push_back({entry, EntryChange::Kind::UnitAbove255});
-  if (text.endUnit != 0) m_changes.push_back({entry, EntryChange::Kind::CutAtUnit, text.endUnit});
-  if (text.lineBreak || nameHoldsLineBreak(key, texttable::nameOf(key).size())) m_lineBreaks.push_back(entry);
-}
 
 KeyEntry TableReader::entry(std::size_t i) const {
   return texttable::loadKeyEntry(image().data() + keytable.start + i * texttable::kKeyEntrySize);

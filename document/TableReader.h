@@ -89,6 +89,7 @@ private:
   void parse();
   void scanTexts();
   TextFacts scanTextAt(std::size_t entry, std::uint32_t offset) const;
+  [[noreturn, gnu::cold]] void failScan(std::size_t entry, std::uint32_t offset, bool beyondEnd) const;
   void noteChanges(std::size_t entry, const KeyEntry &key, const TextFacts &text);
   [[noreturn]] void fail(const std::string &what) const;
 
