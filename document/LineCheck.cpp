@@ -1,5 +1,7 @@
 #include "LineCheck.h"
 
+#include "TableReader.h"
+
 #include <cstring>
 
 namespace {
@@ -36,18 +38,26 @@ std::string getkey(std::string_view line) { return std::string(splitEntryLine(li
 
 std::string gettext(std::string_view line) { return std::string(splitEntryLine(line).text); }
 
+LineShape lineShape(std::string_view line) {
+  const EntryLineParts parts = splitEntryLine(line);
+  return {line.empty(), parts.name.size(), parts.text.size()};
+}
+
+void linecheck::addLineMessages(std::vector<std::string> &messages, std::size_t index, const LineShape &shape) {
+  if (shape.empty) messages.push_back(message(kEmptyLine, index));
+  if (shape.nameSize == 0) messages.push_back(message(kNoName, index));
+  if (shape.nameSize > kMaxName) messages.push_back(message(kLongName, index));
+  if (shape.textSize == 0) messages.push_back(message(kNoText, index));
+}
+
+void linecheck::addLastLineMessage(std::vector<std::string> &messages, std::size_t index, const LineShape &shape) {
+  if (shape.nameSize > kMaxLastName) messages.push_back(message(kLongLastName, index));
+}
+
 std::vector<std::string> checkLines(std::span<const std::string> lines) {
-  std::vector<std::string> messages;
-  // Every rule is applied to every line, whatever earlier rules found.
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
-    const EntryLineParts parts = splitEntryLine(line);
-    if (line.empty()) messages.push_back(message(kEmptyLine, i));
-    if (parts.name.empty()) messages.push_back(message(kNoName, i));
-    if (parts.name.size() > 8) messages.push_back(message(kLongName, i));
-    if (parts.text.empty()) messages.push_back(message(kNoText, i));
-  }
-  if (!lines.empty() && splitEntryLine(lines.back()).name.size() > 6)
-    messages.push_back(message(kLongLastName, lines.size() - 1));
-  return messages;
+  return checkShapes(lines.size(), [lines](std::size_t i) { return lineShape(lines[i]); });
+}
+
+std::vector<std::string> checkTable(const TableReader &reader) {
+  return checkShapes(reader.count(), [&reader](std::size_t i) { return reader.lineShape(i); });
 }

@@ -1,7 +1,7 @@
 #include "CommandLine.h"
 
 #include "FileNames.h"
-#include "TableReader.h"
+#include "LocalFiles.h"
 
 namespace commandline {
 

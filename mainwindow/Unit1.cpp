@@ -4,8 +4,8 @@
 #include "Unit1.h"
 
 #include "ErrorReport.h"
+#include "LocalFiles.h"
 #include "TSynEdit.h"
-#include "TableReader.h"
 #include "WindowTexts.h"
 #include "model/EditorModel.h"
 

@@ -1,13 +1,8 @@
 #include "FileNames.h"
 
-#include <QFile>
 #include <QUrl>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace filenames {
 
@@ -98,27 +93,11 @@ QByteArray toBytes(const QString &name) {
   return bytes;
 }
 
-bool qtReaches(const QString &name) { return QFile::encodeName(name) == toBytes(name); }
-
 QString localFile(const QUrl &url) {
   if (!url.isLocalFile()) return {};
   // A URL with a host names a file on another machine, which Qt spells as a network path.
   if (!url.host().isEmpty()) return url.toLocalFile();
   return fromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
-}
-
-QString openForReading(QFile &file, const QString &name) {
-  if (qtReaches(name)) {
-    file.setFileName(name);
-    return file.open(QIODevice::ReadOnly) ? QString() : file.errorString();
-  }
-  const int fd = ::open(toBytes(name).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
-  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    return file.errorString();
-  }
-  return {};
 }
 
 FileKind kindOf(const QString &name) {

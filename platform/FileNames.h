@@ -12,7 +12,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-class QFile;
 class QUrl;
 
 namespace filenames {
@@ -20,17 +19,9 @@ namespace filenames {
 QString fromBytes(QByteArrayView bytes);
 QByteArray toBytes(const QString &name);
 
-// Whether Qt's own file classes reach the file that `name` stands for: its bytes are what
-// QFile::encodeName makes of it (always so for a name that came from valid UTF-8).
-bool qtReaches(const QString &name);
-
 // The local file a URL names, with the bytes of its path kept (a file URL percent-encodes
 // the bytes of the name); an empty string for a URL that names no local file.
 QString localFile(const QUrl &url);
-
-// Opens `file` for reading the file that `name` stands for. Returns an empty string when it
-// is open, else the system's reason why it could not be opened.
-QString openForReading(QFile &file, const QString &name);
 
 enum class FileKind { Missing, Directory, Regular, Other };
 // What `name` names, after symbolic links.

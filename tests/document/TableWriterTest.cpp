@@ -1,36 +1,15 @@
-// Saving: the file layout, forced names and the atomic write.
-#include "FileNames.h"
+// Saving: the file layout and forced names.
 #include "TableBytes.h"
 #include "TableReader.h"
 #include "TableWriter.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace tablebytes;
 
 namespace {
 
 std::string build(std::vector<std::string> lines) { return buildTable(lines); }
-
-std::string contents(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-  return f.readAll().toStdString();
-}
-
-void put(const QString &path, const std::string &bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  ASSERT_EQ(f.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-}
 
 } // namespace
 
@@ -88,91 +67,5 @@ TEST(TableWriter, ForcesTheJmqExtensionOnTheLastPartOfThePath) {
       {"back\\slash.x", "back\\slash.jmq"},
       {"dir.d/", "dir.d/.jmq"},
   };
-  for (const auto &[name, forced] : cases) EXPECT_EQ(forcedJmqName(name), QString(forced)) << name;
-}
-
-TEST(TableFiles, WritesReplacesAndReadsBackWholeFiles) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString path = dir.filePath("t.jmq");
-  writeFileAtomically(path, "first contents");
-  writeFileAtomically(path, std::string("2nd\0", 4));
-  EXPECT_EQ(readTableFile(path), std::string("2nd\0", 4));
-  writeFileAtomically(path, "");
-  EXPECT_EQ(readTableFile(path), "");
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"t.jmq"}) << "no temporary file left behind";
-}
-
-TEST(TableFiles, FailedWritesSayCannotCreateFileAndKeepTheOldFile) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  put(dir.filePath("plain"), "old");
-  const QString missingFolder = dir.filePath("missing/t.jmq");
-  const QString underAFile = dir.filePath("plain/t.jmq");
-  for (const QString &path : {missingFolder, underAFile, dir.path()}) {
-    try {
-      writeFileAtomically(path, "new");
-      ADD_FAILURE() << path.toStdString() << " was written";
-    } catch (const TableError &e) {
-      EXPECT_EQ(std::string(e.what()), "Cannot create file " + path.toStdString());
-    }
-  }
-  EXPECT_EQ(contents(dir.filePath("plain")), "old");
-}
-
-// The names in a folder as the system has them (QDir does not list names that are not UTF-8).
-std::vector<std::string> namesIn(const QByteArray &folder) {
-  std::vector<std::string> names;
-  if (DIR *listing = opendir(folder.constData())) {
-    while (const dirent *entry = readdir(listing))
-      if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
-    closedir(listing);
-  }
-  return names;
-}
-
-// A name that is not UTF-8 is written and read under its own bytes, with the same rules: the
-// old file's permissions kept, no temporary file left, failures said and nothing written.
-TEST(TableFiles, NamesThatAreNotUtf8AreWrittenAndReadByTheirBytes) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QByteArray folder = QFile::encodeName(dir.path()) + '/';
-  const QString name = filenames::fromBytes(folder + "caf\xE9.jmq");
-  writeFileAtomically(name, "first");
-  ASSERT_EQ(::chmod(folder + "caf\xE9.jmq", 0640), 0);
-  writeFileAtomically(name, "second");
-  EXPECT_TRUE(isExistingFile(name));
-  EXPECT_EQ(readTableFile(name), "second");
-  struct stat info {};
-  ASSERT_EQ(::stat(folder + "caf\xE9.jmq", &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
-  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"caf\xE9.jmq"}) << "no temporary file left behind";
-
-  for (const QByteArray &bad : {folder + "missing\xE9/t.jmq", folder + "caf\xE9.jmq/t.jmq"}) {
-    const QString path = filenames::fromBytes(bad);
-    EXPECT_THROW(writeFileAtomically(path, "new"), TableError) << bad.toStdString();
-    EXPECT_THROW(readTableFile(path), TableError) << bad.toStdString();
-    EXPECT_FALSE(isExistingFile(path));
-  }
-  EXPECT_EQ(readTableFile(name), "second");
-  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"caf\xE9.jmq"});
-  ::unlink(folder + "caf\xE9.jmq"); // QTemporaryDir cannot remove what QDir does not list
-}
-
-TEST(TableFiles, ReadingRefusesMissingFilesAndFolders) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  put(dir.filePath("t.jmq"), "x");
-  EXPECT_TRUE(isExistingFile(dir.filePath("t.jmq")));
-  EXPECT_FALSE(isExistingFile(dir.filePath("none.jmq")));
-  EXPECT_FALSE(isExistingFile(dir.path()));
-  EXPECT_FALSE(isExistingFile(""));
-  for (const QString &path : {dir.filePath("none.jmq"), dir.path()}) {
-    try {
-      readTableFile(path);
-      ADD_FAILURE() << path.toStdString() << " was read";
-    } catch (const TableError &e) {
-      EXPECT_EQ(std::string(e.what()), "Cannot open file " + path.toStdString());
-    }
-  }
+  for (const auto &[name, forced] : cases) EXPECT_EQ(forcedJmqName(name), forced) << name;
 }

@@ -4,8 +4,11 @@
 #include "WindowFixture.h"
 
 #include "FileNames.h"
+#include "ErrorReport.h"
+#include "InjectedFileCalls.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
+#include "SmallTmpfs.h"
 #include "TSynEdit.h"
 #include "TableWriter.h"
 #include "WindowTexts.h"
@@ -19,11 +22,19 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <dirent.h>
-#include <unistd.h>
-#include <fstream>
-#include <iterator>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <new>
+#include <thread>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -87,6 +98,82 @@ TEST_F(FileCommands, DamagedFileIsReportedAndChangesNothing) {
   EXPECT_TRUE(form->FileOpenItem->isEnabled());
 }
 
+// Opens a named pipe for writing as soon as anybody reads it, and closes it again: a window that
+// wrongly waited on the pipe then reads its end instead of hanging the test, and fails it.
+class PipeUnblocker {
+public:
+  explicit PipeUnblocker(const QString &fifo)
+      : m_thread([this, name = QFile::encodeName(fifo)] {
+          while (!m_stop) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+        }) {}
+  ~PipeUnblocker() {
+    m_stop = true;
+    m_thread.join();
+  }
+
+private:
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+TEST_F(FileCommands, OnlyRegularFilesAreOpenedWhicheverRoadTheyComeBy) {
+  const QString good = writeTable("good.jmq", {"[A] a"});
+  form->openfile(good);
+  const QString fifo = path("pipe.jmq");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+  PipeUnblocker unblocker(fifo);
+  const std::pair<const char *, std::function<void(const QString &)>> roads[] = {
+      {"openfile", [this](const QString &name) { form->openfile(name); }},
+      {"command line", [this](const QString &name) { form->FormCreate({"jmq-editor", name}); }},
+      {"Open dialog",
+       [this](const QString &name) {
+         openAnswer = name;
+         form->FileOpenItem->trigger();
+       }},
+      {"drop", [this](const QString &name) { form->RQV_dragdrop1filesdropped(1, {name}); }},
+  };
+  for (const QString &name : {fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/null")}) {
+    for (const auto &road : roads) {
+      SCOPED_TRACE(name.toStdString() + " by " + road.first);
+      errorBoxes.clear();
+      guarded(form.get(), [&] { road.second(name); });
+      EXPECT_EQ(errorBoxes, QStringList{"Cannot open file " + name + "\nNot a regular file."});
+      EXPECT_EQ(lines(), std::vector<std::string>{"[A] a"});
+      EXPECT_EQ(form->currentfile(), good);
+      EXPECT_TRUE(form->FileOpenItem->isEnabled());
+    }
+  }
+}
+
+TEST_F(FileCommands, ALoadThatRunsOutOfMemorySaysSoAndLeavesTheEditorAsItWas) {
+  const QString good = writeTable("good.jmq", {"[A] a"});
+  form->openfile(good);
+  edit("x");
+  const std::vector<std::string> before = lines();
+  openAnswer = writeTable("big.jmq", {"[B] b", "[C] c"});
+  saveChangesAnswer = Choice::Discard;
+  {
+    // Memory runs out when the table's bytes are read in.
+    InjectedFileCalls injected;
+    injected.calls().pread = [](int fd, void *to, std::size_t count, off_t offset) -> ssize_t {
+      if (count > 8) throw std::bad_alloc();
+      return ::pread(fd, to, count, offset);
+    };
+    form->FileOpenItem->trigger();
+  }
+  EXPECT_EQ(errorBoxes, QStringList{"not enough memory to open " + openAnswer + "."});
+  EXPECT_EQ(lines(), before);
+  EXPECT_TRUE(model().modified());
+  EXPECT_EQ(form->currentfile(), good);
+  EXPECT_FALSE(form->loading());
+  EXPECT_FALSE(model().readOnly());
+  EXPECT_TRUE(form->FileOpenItem->isEnabled());
+}
+
 TEST_F(FileCommands, LoadWarnsOnceAboutEntriesASaveWouldChange) {
   form->openfile(writeBytes("w.jmq", bracketInTextTable()));
   EXPECT_EQ(lines(), std::vector<std::string>{"[B] x]y"});
@@ -94,6 +181,13 @@ TEST_F(FileCommands, LoadWarnsOnceAboutEntriesASaveWouldChange) {
   EXPECT_TRUE(warningsShown[0].contains("entry 0")) << warningsShown[0].toStdString();
   form->openfile(writeTable("clean.jmq", {"[A] plain"}));
   EXPECT_EQ(warningsShown.size(), 1);
+  // Name "C", text "x" cut by the unit 0x0A00 with "y" after it.
+  form->openfile(writeBytes("cut.jmq", std::string("TKEY\x0c\0\0\0\0\0\0\0C\0\0\0\0\0\0\0"
+                                                   "TDAT\x08\0\0\0x\0\0\x0Ay\0\0\0",
+                                                   36)));
+  EXPECT_EQ(lines(), std::vector<std::string>{"[C] x"});
+  ASSERT_EQ(warningsShown.size(), 2);
+  EXPECT_TRUE(warningsShown[1].contains("entry 0: its text is cut at the unit 0x0A00")) << warningsShown[1].toStdString();
 }
 
 TEST_F(FileCommands, SaveWithoutCurrentFileAsksForAName) {
@@ -161,6 +255,50 @@ TEST_F(FileCommands, UnwritableFileIsReportedAndKeepsTheCurrentFile) {
   ASSERT_EQ(errorBoxes.size(), 1);
   EXPECT_TRUE(errorBoxes[0].startsWith("Cannot create file ")) << errorBoxes[0].toStdString();
   EXPECT_TRUE(form->currentfile().isEmpty());
+  EXPECT_TRUE(model().modified());
+}
+
+TEST_F(FileCommands, SaveOntoAFullDiskSaysWhyAndKeepsTheTableAndTheEdits) {
+  SmallTmpfs disk(64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.skipReason();
+  const QString file = QString::fromStdString(disk.path("t.jmq"));
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(table({"[A] a"}).data(), static_cast<qint64>(table({"[A] a"}).size()));
+  }
+  form->openfile(file);
+  std::vector<std::string> many;
+  for (int i = 0; i < 400; ++i) many.push_back("[K" + std::to_string(i) + "] a text of some length");
+  model().setLines(many);
+  edit("x");
+  ASSERT_TRUE(disk.fillLeaving(4096));
+  form->FileSaveItem->trigger();
+  EXPECT_EQ(errorBoxes, QStringList{"Cannot create file " + file + "\nNo space left on device."});
+  EXPECT_EQ(readBytes(file), table({"[A] a"}));
+  EXPECT_EQ(form->currentfile(), file);
+  EXPECT_TRUE(model().modified());
+  // The edits are still unsaved, so leaving asks first.
+  saveChangesAnswer = Choice::Cancel;
+  form->FileExitItem->trigger();
+  EXPECT_EQ(saveChangesAsked, 1);
+}
+
+TEST_F(FileCommands, SaveWhereANamedPipeStandsIsRefusedWithoutBlocking) {
+  const QString file = writeTable("t.jmq", {"[A] a"});
+  form->openfile(file);
+  edit("x");
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+  // A reader waits on the pipe, so that a save that wrongly wrote into it could not hang the test.
+  const int reader = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  form->FileSaveItem->trigger();
+  char byte = 0;
+  EXPECT_EQ(::read(reader, &byte, 1), 0) << "nothing went down the pipe";
+  ::close(reader);
+  EXPECT_EQ(errorBoxes, QStringList{"Cannot create file " + file + "\nNot a regular file."});
+  EXPECT_EQ(saveAsked, 0);
   EXPECT_TRUE(model().modified());
 }
 

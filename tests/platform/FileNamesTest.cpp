@@ -37,7 +37,7 @@ TEST(FileNames, ValidUtf8DecodesAsQtDoesAndInvalidBytesComeBackUnchanged) {
     SCOPED_TRACE(c.what);
     const QString name = filenames::fromBytes(c.bytes);
     EXPECT_EQ(filenames::toBytes(name), c.bytes);
-    EXPECT_EQ(filenames::qtReaches(name), c.utf8);
+    EXPECT_EQ(QFile::encodeName(name) == c.bytes, c.utf8) << "Qt's own encoding reaches the same bytes";
     if (c.utf8) {
       EXPECT_EQ(name, QString::fromUtf8(c.bytes));
     } else {
@@ -75,14 +75,6 @@ TEST(FileNames, UrlsAndFilesReachTheFileByItsBytes) {
   EXPECT_EQ(filenames::kindOf(name + "x"), filenames::FileKind::Missing);
   EXPECT_EQ(filenames::kindOf(QString()), filenames::FileKind::Missing);
   EXPECT_EQ(filenames::kindOf("/dev/null"), filenames::FileKind::Other);
-
-  QFile file;
-  ASSERT_EQ(filenames::openForReading(file, name), QString());
-  EXPECT_EQ(file.readAll(), "TKEY");
-  QFile missing;
-  EXPECT_FALSE(filenames::openForReading(missing, name + "x").isEmpty());
-  QFile missingValid;
-  EXPECT_FALSE(filenames::openForReading(missingValid, dir.path() + "/none.jmq").isEmpty());
   ::unlink(bytes.constData()); // QTemporaryDir cannot remove what QDir does not list
 }
 
