@@ -63,6 +63,11 @@ public:
   void setClipboard(const std::string &bytes, SelectionMode mode) override;
   std::optional<ClipboardText> clipboardText() override;
 
+signals:
+  // A paste, a drop or an input-method commit held `count` characters that the code page
+  // cannot hold; they went into the text as "?". Sent once per operation, after it ended.
+  void charactersReplaced(int count);
+
 protected:
   bool event(QEvent *event) override;
   void changeEvent(QEvent *event) override;
@@ -97,6 +102,8 @@ private:
   void handleKey(QKeyEvent *event);
   // Where a drag over the view would drop (drawn as a bar caret), or nothing.
   void setDropMark(std::optional<BufferCoord> pos);
+  // Sends charactersReplaced once the running operation has ended (nothing for 0).
+  void reportReplaced(std::size_t count);
 
   EditorModel m_model;
   CellFont m_font;

@@ -78,6 +78,7 @@ public:
   void syncheckClick();
   void Kestobtn1Click();
   void errlistClick();
+  void editorCharactersReplaced(int count);
 
   // Components, as the form describes them.
   QToolBar *Toolbar971 = nullptr;
