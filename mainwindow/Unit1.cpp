@@ -4,6 +4,7 @@
 #include "Unit1.h"
 
 #include "ErrorReport.h"
+#include "FileWatch.h"
 #include "TSynEdit.h"
 #include "TableReader.h"
 #include "WindowTexts.h"
@@ -14,7 +15,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -26,11 +29,17 @@ namespace {
 const QString kFilter = QStringLiteral("*.jmq");
 
 // Both dialogs take any typed name: in the Open dialog a name that names no file then opens
-// nothing; the Save dialog asks before it replaces an existing file.
-QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode) {
+// nothing; the Save dialog asks before it replaces an existing file. A suggested name opens the
+// dialog in its folder with the name filled in.
+QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &suggested = {}) {
   QFileDialog dialog(parent, QString(), QString(), kFilter);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(QFileDialog::AnyFile);
+  if (!suggested.isEmpty()) {
+    const QFileInfo file(suggested);
+    dialog.setDirectory(file.absolutePath());
+    dialog.selectFile(file.fileName());
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
 }
@@ -41,6 +50,11 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   if (!Form1) Form1 = this;
   usePlatformPrompts();
   createComponents();
+  m_fileWatch = new FileWatch(this);
+  // A change noticed while the window is active is looked at now; otherwise on activation.
+  connect(m_fileWatch, &FileWatch::activity, this, [this] {
+    if (isActiveWindow()) QMetaObject::invokeMethod(this, &TForm1::checkDiskFile, Qt::QueuedConnection);
+  });
 }
 
 TForm1::~TForm1() {
@@ -52,7 +66,9 @@ EditorModel &TForm1::model() const { return editor->model(); }
 void TForm1::usePlatformPrompts() {
   const QString title = QApplication::applicationName();
   prompts.chooseOpenFile = [this] { return runFileDialog(this, QFileDialog::AcceptOpen); };
-  prompts.chooseSaveFile = [this] { return runFileDialog(this, QFileDialog::AcceptSave); };
+  prompts.chooseSaveFile = [this](const QString &suggested) {
+    return runFileDialog(this, QFileDialog::AcceptSave, suggested);
+  };
   prompts.askSaveChanges = [this, title] {
     const auto answer = QMessageBox::warning(
         this, title, QStringLiteral("Save changes?"),
@@ -67,6 +83,27 @@ void TForm1::usePlatformPrompts() {
         QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(existingFile),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return answer == QMessageBox::Yes ? OverwriteAnswer::Replace : OverwriteAnswer::Keep;
+  };
+  // Keeping the other program's version is the default and the answer of Escape.
+  prompts.confirmOverwriteChanged = [this, title](const QString &changedFile) {
+    QMessageBox box(QMessageBox::Warning, title,
+                    QStringLiteral("%1 has been changed by another program since it was opened or "
+                                   "saved here.\nReplace it with this window's text?")
+                        .arg(changedFile),
+                    QMessageBox::NoButton, this);
+    QPushButton *replace = box.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
+    QPushButton *keep = box.addButton(QStringLiteral("Keep the other version"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == replace ? OverwriteAnswer::Replace : OverwriteAnswer::Keep;
+  };
+  prompts.askReload = [this, title](const QString &changedFile) {
+    const auto answer = QMessageBox::question(
+        this, title,
+        QStringLiteral("%1 has been changed by another program.\nReload it?").arg(changedFile),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    return answer == QMessageBox::Yes ? ReloadAnswer::Reload : ReloadAnswer::Keep;
   };
   // The About box has no parent, so that it opens centred on the screen.
   prompts.showAbout = [title](const QString &text) {
@@ -105,6 +142,7 @@ void TForm1::FileNewItemClick() {
   model().clearLines();
   model().markSaved();
   m_currentfile.clear();
+  m_fileWatch->stop();
 }
 
 void TForm1::openbuttonClick() {
@@ -118,13 +156,18 @@ void TForm1::openbuttonClick() {
 void TForm1::FileSaveItemClick() {
   if (m_loading) return;
   if (isExistingFile(m_currentfile)) savefile(m_currentfile);
-  // The save may have changed currentfile; a name that names no file turns Save into Save As.
-  if (!isExistingFile(m_currentfile)) FileSaveAsItemClick();
+  // The save may have changed currentfile; a name that names no file turns Save into Save As,
+  // which starts where that file was.
+  if (!isExistingFile(m_currentfile)) saveAs(m_currentfile);
 }
 
 void TForm1::FileSaveAsItemClick() {
   if (m_loading) return;
-  const QString name = prompts.chooseSaveFile();
+  saveAs(QString());
+}
+
+void TForm1::saveAs(const QString &suggested) {
+  const QString name = prompts.chooseSaveFile(suggested);
   if (name.isEmpty()) return;
   savefile(name);
 }

@@ -12,6 +12,7 @@
 #include <functional>
 
 class EditorModel;
+class FileWatch;
 class QAction;
 class QListWidget;
 class QMenu;
@@ -33,11 +34,16 @@ public:
   // dialogs; tests put their own answers in place.
   enum class SaveChoice { Save, Discard, Cancel };
   enum class OverwriteAnswer { Replace, Keep };
+  enum class ReloadAnswer { Reload, Keep };
   struct Prompts {
     std::function<QString()> chooseOpenFile; // empty when cancelled
-    std::function<QString()> chooseSaveFile; // empty when cancelled
+    // Empty when cancelled; `suggested` (may be empty) is the name the dialog starts with.
+    std::function<QString(const QString &suggested)> chooseSaveFile;
     std::function<SaveChoice()> askSaveChanges;
     std::function<OverwriteAnswer(const QString &existingFile)> confirmReplace;
+    // Another program changed the file since this window loaded or saved it.
+    std::function<OverwriteAnswer(const QString &changedFile)> confirmOverwriteChanged;
+    std::function<ReloadAnswer(const QString &changedFile)> askReload;
     std::function<void(const QString &text)> showAbout;
     std::function<void(const QString &text)> showWarning;
   };
@@ -123,6 +129,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent *event) override;
+  void changeEvent(QEvent *event) override;
 
 private:
   // Unit1Components.cpp: the form description.
@@ -144,8 +151,16 @@ private:
   // Asks to save a modified document before it is replaced; false when the user cancels or
   // the save did not happen (a failed check, a cancelled dialog).
   bool mayReplaceDocument();
+  // The Save dialog, starting at `suggested` when it names a file; savefile with its answer.
+  void saveAs(const QString &suggested);
+
+  // Unit1Watch.cpp: changes made to the current file by other programs.
+  void checkDiskFile();
+  bool mayOverwrite(const QString &target);
 
   QString m_currentfile;
+  FileWatch *m_fileWatch = nullptr;
+  bool m_checkingDisk = false;
   bool m_loading = false;
   bool m_closeAfterLoad = false;
   QWidget *m_helpWindow = nullptr;

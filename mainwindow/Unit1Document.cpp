@@ -3,6 +3,7 @@
 
 #include "Unit1.h"
 
+#include "FileWatch.h"
 #include "LineCheck.h"
 #include "MemoryAdvice.h"
 #include "RQV_dragdrop.h"
@@ -93,6 +94,7 @@ void TForm1::setProgress(std::size_t done, std::size_t total) {
 
 void TForm1::openfile(const QString &fileName) {
   if (!isExistingFile(fileName)) return;
+  const FileStamp version = FileStamp::of(fileName);
   // A file that cannot be read or is damaged throws here, before the editor is touched.
   const TableReader reader(readTableFile(fileName), fileName.toStdString());
   {
@@ -100,6 +102,7 @@ void TForm1::openfile(const QString &fileName) {
     fillEditor(reader);
   }
   m_currentfile = fileName;
+  m_fileWatch->follow(fileName, version);
   model().markSaved();
   warnAboutChanges(reader);
   if (m_closeAfterLoad) {
@@ -185,7 +188,9 @@ void TForm1::savefile(const QString &fileName) {
   if (target != fileName && target != m_currentfile && isExistingFile(target) &&
       prompts.confirmReplace(target) == OverwriteAnswer::Keep)
     return;
+  if (!mayOverwrite(target)) return;
   writeFileAtomically(target, image);
+  m_fileWatch->follow(target, FileStamp::of(target));
   m_currentfile = target;
   model().markSaved();
 }

@@ -17,8 +17,9 @@ void WindowFixture::SetUp() {
     ++openAsked;
     return openAnswer;
   };
-  form->prompts.chooseSaveFile = [this] {
+  form->prompts.chooseSaveFile = [this](const QString &suggested) {
     ++saveAsked;
+    saveSuggested << suggested;
     return saveAnswer;
   };
   form->prompts.askSaveChanges = [this] {
@@ -28,6 +29,14 @@ void WindowFixture::SetUp() {
   form->prompts.confirmReplace = [this](const QString &file) {
     overwriteAsked << file;
     return overwriteAnswer;
+  };
+  form->prompts.confirmOverwriteChanged = [this](const QString &file) {
+    overwriteChangedAsked << file;
+    return overwriteChangedAnswer;
+  };
+  form->prompts.askReload = [this](const QString &file) {
+    reloadAsked << file;
+    return reloadAnswer;
   };
   form->prompts.showAbout = [this](const QString &text) { aboutShown << text; };
   form->prompts.showWarning = [this](const QString &text) { warningsShown << text; };

@@ -40,10 +40,15 @@ protected:
   QString saveAnswer;
   TForm1::SaveChoice saveChangesAnswer = TForm1::SaveChoice::Cancel;
   TForm1::OverwriteAnswer overwriteAnswer = TForm1::OverwriteAnswer::Keep;
+  TForm1::OverwriteAnswer overwriteChangedAnswer = TForm1::OverwriteAnswer::Keep;
+  TForm1::ReloadAnswer reloadAnswer = TForm1::ReloadAnswer::Keep;
   int openAsked = 0;
   int saveAsked = 0;
+  QStringList saveSuggested; // the name each Save dialog started with
   int saveChangesAsked = 0;
   QStringList overwriteAsked;
+  QStringList overwriteChangedAsked;
+  QStringList reloadAsked;
   QStringList aboutShown;
   QStringList warningsShown;
   // Texts of the error reports shown (message boxes answered with OK).

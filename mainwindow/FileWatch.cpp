@@ -1,0 +1,71 @@
+#include "FileWatch.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+
+#include <sys/stat.h>
+
+FileStamp FileStamp::of(const QString &path) {
+  struct stat info {};
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) return {};
+  FileStamp stamp;
+  stamp.exists = true;
+  stamp.device = static_cast<std::uint64_t>(info.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+  stamp.size = static_cast<std::int64_t>(info.st_size);
+  stamp.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+  return stamp;
+}
+
+FileWatch::FileWatch(QObject *parent) : QObject(parent), m_watcher(new QFileSystemWatcher(this)) {
+  // A file replaced by renaming drops out of the watch: follow the new one. The folder's
+  // watch sees the file come back after it was removed.
+  connect(m_watcher, &QFileSystemWatcher::fileChanged, this, [this] {
+    watchAgain();
+    emit activity();
+  });
+  connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+    watchAgain();
+    emit activity();
+  });
+}
+
+void FileWatch::follow(const QString &path, const FileStamp &known) {
+  stop();
+  m_path = QFileInfo(path).absoluteFilePath();
+  m_known = known;
+  m_reported = known;
+  m_watcher->addPath(QFileInfo(m_path).absolutePath());
+  watchAgain();
+}
+
+void FileWatch::stop() {
+  const QStringList watched = m_watcher->files() + m_watcher->directories();
+  if (!watched.isEmpty()) m_watcher->removePaths(watched);
+  m_path.clear();
+  m_known = m_reported = FileStamp{};
+}
+
+void FileWatch::watchAgain() {
+  if (m_path.isEmpty() || m_watcher->files().contains(m_path)) return;
+  if (QFileInfo::exists(m_path)) m_watcher->addPath(m_path);
+}
+
+bool FileWatch::follows(const QString &path) const {
+  return !m_path.isEmpty() && QFileInfo(path).absoluteFilePath() == m_path;
+}
+
+bool FileWatch::otherVersionOnDisk() const {
+  if (m_path.isEmpty()) return false;
+  const FileStamp now = FileStamp::of(m_path);
+  return now.exists && now != m_known;
+}
+
+FileWatch::News FileWatch::takeNews() {
+  if (m_path.isEmpty()) return News::None;
+  const FileStamp now = FileStamp::of(m_path);
+  if (now == m_known || now == m_reported) return News::None;
+  m_reported = now;
+  return now.exists ? News::Changed : News::Vanished;
+}
