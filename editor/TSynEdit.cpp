@@ -120,17 +120,22 @@ void TSynEdit::updateCaretArea() {
   m_paintedCaret = m_model.caretXY();
 }
 
-void TSynEdit::linesChanged(int index, int count) { updateLines(index + 1, index + count); }
+void TSynEdit::linesChanged(int index, int count) {
+  updateLines(index + 1, index + count);
+  emit linesEdited(index, count, count);
+}
 
-void TSynEdit::linesInserted(int index, int /*count*/) {
+void TSynEdit::linesInserted(int index, int count) {
   // Everything below the first new line moved down.
   updateLines(index + 1, m_model.topLine() + m_model.linesInWindow());
   syncScrollBars();
+  emit linesEdited(index, 0, count);
 }
 
-void TSynEdit::linesDeleted(int index, int /*count*/) {
+void TSynEdit::linesDeleted(int index, int count) {
   updateLines(index + 1, m_model.topLine() + m_model.linesInWindow());
   syncScrollBars();
+  emit linesEdited(index, count, 0);
 }
 
 void TSynEdit::caretMoved() {
@@ -149,6 +154,7 @@ void TSynEdit::updateEnded() {
   syncScrollBars();
   m_paintedCaret = m_model.caretXY();
   viewport()->update();
+  emit linesReplaced();
 }
 
 void TSynEdit::setClipboard(const std::string &bytes, SelectionMode mode) {

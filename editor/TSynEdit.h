@@ -64,6 +64,10 @@ public:
   std::optional<ClipboardText> clipboardText() override;
 
 signals:
+  // The line list changed: `removed` lines at 0-based `index` gave way to `inserted` lines.
+  void linesEdited(int index, int removed, int inserted);
+  // Any number of lines may have changed at once (a load, Replace All).
+  void linesReplaced();
   // A paste, a drop or an input-method commit held `count` characters that the code page
   // cannot hold; they went into the text as "?". Sent once per operation, after it ended.
   void charactersReplaced(int count);

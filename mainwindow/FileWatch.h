@@ -38,6 +38,8 @@ public:
   void stop();
   // Whether `path` names the followed file.
   bool follows(const QString &path) const;
+  // The version of the followed file that the window holds.
+  const FileStamp &known() const { return m_known; }
 
   // Whether the file exists in another version than the one the window holds: a save would
   // replace another program's work.

@@ -5,6 +5,7 @@
 
 #include "ErrorReport.h"
 #include "FileWatch.h"
+#include "RecoveryKeeper.h"
 #include "TSynEdit.h"
 #include "TableReader.h"
 #include "WindowTexts.h"
@@ -16,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -50,6 +52,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   if (!Form1) Form1 = this;
   usePlatformPrompts();
   createComponents();
+  createRecovery();
   m_fileWatch = new FileWatch(this);
   // A change noticed while the window is active is looked at now; otherwise on activation.
   connect(m_fileWatch, &FileWatch::activity, this, [this] {
@@ -98,6 +101,22 @@ void TForm1::usePlatformPrompts() {
     box.exec();
     return box.clickedButton() == replace ? OverwriteAnswer::Replace : OverwriteAnswer::Keep;
   };
+  prompts.askRestore = [this, title](const QString &document, const QDateTime &written) {
+    QMessageBox box(QMessageBox::Question, title,
+                    QStringLiteral("Unsaved edits of %1 were kept from an earlier run (%2).\n"
+                                   "Restore them?")
+                        .arg(document, QLocale().toString(written, QLocale::ShortFormat)),
+                    QMessageBox::NoButton, this);
+    QPushButton *restore = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    QPushButton *later = box.addButton(QStringLiteral("Not now"), QMessageBox::RejectRole);
+    box.setDefaultButton(restore);
+    box.setEscapeButton(later);
+    box.exec();
+    if (box.clickedButton() == discard) return RestoreAnswer::Discard;
+    if (box.clickedButton() == restore) return RestoreAnswer::Restore;
+    return RestoreAnswer::Later;
+  };
   prompts.askReload = [this, title](const QString &changedFile) {
     const auto answer = QMessageBox::question(
         this, title,
@@ -117,16 +136,15 @@ void TForm1::usePlatformPrompts() {
 }
 
 void TForm1::FormCreate(const QStringList &arguments) {
-  if (arguments.size() < 2) return;
-  const QString &name = arguments.at(1);
-  if (!isExistingFile(name)) return;
-  openfile(name);
+  if (arguments.size() >= 2 && isExistingFile(arguments.at(1))) openfile(arguments.at(1));
+  offerRecoveredEdits();
 }
 
 bool TForm1::mayReplaceDocument() {
   if (!model().modified()) return true;
   switch (prompts.askSaveChanges()) {
   case SaveChoice::Discard:
+    m_recovery->forget();
     return true;
   case SaveChoice::Cancel:
     return false;
@@ -143,6 +161,7 @@ void TForm1::FileNewItemClick() {
   model().markSaved();
   m_currentfile.clear();
   m_fileWatch->stop();
+  m_recovery->forget();
 }
 
 void TForm1::openbuttonClick() {
@@ -181,12 +200,14 @@ void TForm1::closeEvent(QCloseEvent *event) {
     event->ignore();
     return;
   }
-  bool mayClose = false;
-  guarded(this, [&] { mayClose = mayReplaceDocument(); });
+  bool mayClose = m_closeAsksNothing;
+  if (!mayClose) guarded(this, [&] { mayClose = mayReplaceDocument(); });
   if (!mayClose) {
     event->ignore();
     return;
   }
+  // A clean exit: the edits were saved or given up, or there were none.
+  if (!m_closeAsksNothing) m_recovery->forget();
   FindDialog1->close();
   ReplaceDialog1->close();
   if (m_helpWindow) m_helpWindow->close();

@@ -10,9 +10,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 
 class EditorModel;
 class FileWatch;
+class QDateTime;
+class RecoveryKeeper;
 class QAction;
 class QListWidget;
 class QMenu;
@@ -35,6 +38,8 @@ public:
   enum class SaveChoice { Save, Discard, Cancel };
   enum class OverwriteAnswer { Replace, Keep };
   enum class ReloadAnswer { Reload, Keep };
+  // Later leaves a recovered copy where it is, for a later start.
+  enum class RestoreAnswer { Restore, Discard, Later };
   struct Prompts {
     std::function<QString()> chooseOpenFile; // empty when cancelled
     // Empty when cancelled; `suggested` (may be empty) is the name the dialog starts with.
@@ -44,14 +49,27 @@ public:
     // Another program changed the file since this window loaded or saved it.
     std::function<OverwriteAnswer(const QString &changedFile)> confirmOverwriteChanged;
     std::function<ReloadAnswer(const QString &changedFile)> askReload;
+    // Unsaved edits of `document` (a file name, or a description of an unnamed document) that
+    // an earlier run left in a recovery copy written at `written`.
+    std::function<RestoreAnswer(const QString &document, const QDateTime &written)> askRestore;
     std::function<void(const QString &text)> showAbout;
     std::function<void(const QString &text)> showWarning;
   };
   Prompts prompts;
 
   // Start-up: opens the file named by the first parameter after the program's name when it
-  // names an existing file; further parameters are ignored.
+  // names an existing file; further parameters are ignored. Then offers the unsaved edits that
+  // an earlier run left for that file (or for an unnamed document, when none is opened).
   void FormCreate(const QStringList &arguments);
+
+  // Unit1Recovery.cpp. The process is told to end (SIGTERM and the like): the recovery copy is
+  // written at once; the reason when that failed, else an empty text.
+  std::string keepEditsForExit();
+  // The desktop session ends. With MayAsk the usual question is asked; with NoQuestions the
+  // edits go into the recovery copy. False when the user cancelled the session's end.
+  enum class SessionEnd { MayAsk, NoQuestions };
+  bool commitData(SessionEnd end);
+  RecoveryKeeper &recovery() const { return *m_recovery; }
 
   // The document routines.
   void openfile(const QString &fileName);
@@ -154,12 +172,20 @@ private:
   // The Save dialog, starting at `suggested` when it names a file; savefile with its answer.
   void saveAs(const QString &suggested);
 
+  // Unit1Recovery.cpp.
+  void createRecovery();
+  void offerRecoveredEdits();
+
   // Unit1Watch.cpp: changes made to the current file by other programs.
   void checkDiskFile();
   bool mayOverwrite(const QString &target);
 
   QString m_currentfile;
   FileWatch *m_fileWatch = nullptr;
+  RecoveryKeeper *m_recovery = nullptr;
+  // The user has already answered for the close that ends the session (or could not be
+  // asked): that close asks nothing and leaves the recovery copy as it is. Reset by an edit.
+  bool m_closeAsksNothing = false;
   bool m_checkingDisk = false;
   bool m_loading = false;
   bool m_closeAfterLoad = false;

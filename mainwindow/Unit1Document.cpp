@@ -5,6 +5,7 @@
 
 #include "FileWatch.h"
 #include "LineCheck.h"
+#include "RecoveryKeeper.h"
 #include "MemoryAdvice.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
@@ -104,6 +105,7 @@ void TForm1::openfile(const QString &fileName) {
   m_currentfile = fileName;
   m_fileWatch->follow(fileName, version);
   model().markSaved();
+  m_recovery->forget();
   warnAboutChanges(reader);
   if (m_closeAfterLoad) {
     m_closeAfterLoad = false;
@@ -193,4 +195,5 @@ void TForm1::savefile(const QString &fileName) {
   m_fileWatch->follow(target, FileStamp::of(target));
   m_currentfile = target;
   model().markSaved();
+  m_recovery->forget();
 }

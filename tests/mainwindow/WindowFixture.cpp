@@ -12,6 +12,8 @@
 
 void WindowFixture::SetUp() {
   ASSERT_TRUE(dir.isValid());
+  // Each test's recovery copies in its own folder.
+  qputenv("XDG_STATE_HOME", QFile::encodeName(stateDir()));
   form = std::make_unique<TForm1>();
   form->prompts.chooseOpenFile = [this] {
     ++openAsked;
@@ -37,6 +39,10 @@ void WindowFixture::SetUp() {
   form->prompts.askReload = [this](const QString &file) {
     reloadAsked << file;
     return reloadAnswer;
+  };
+  form->prompts.askRestore = [this](const QString &document, const QDateTime &) {
+    restoreAsked << document;
+    return restoreAnswer;
   };
   form->prompts.showAbout = [this](const QString &text) { aboutShown << text; };
   form->prompts.showWarning = [this](const QString &text) { warningsShown << text; };

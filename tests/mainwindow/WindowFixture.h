@@ -25,6 +25,8 @@ protected:
   QString writeBytes(const QString &name, const std::string &bytes);
   std::string readBytes(const QString &path) const;
   QString path(const QString &name) const { return dir.filePath(name); }
+  // The folder of recovery copies ($XDG_STATE_HOME) of the windows the test makes.
+  QString stateDir() const { return dir.filePath("state"); }
 
   EditorModel &model() const { return form->model(); }
   std::vector<std::string> lines() const;
@@ -42,6 +44,7 @@ protected:
   TForm1::OverwriteAnswer overwriteAnswer = TForm1::OverwriteAnswer::Keep;
   TForm1::OverwriteAnswer overwriteChangedAnswer = TForm1::OverwriteAnswer::Keep;
   TForm1::ReloadAnswer reloadAnswer = TForm1::ReloadAnswer::Keep;
+  TForm1::RestoreAnswer restoreAnswer = TForm1::RestoreAnswer::Restore;
   int openAsked = 0;
   int saveAsked = 0;
   QStringList saveSuggested; // the name each Save dialog started with
@@ -49,6 +52,7 @@ protected:
   QStringList overwriteAsked;
   QStringList overwriteChangedAsked;
   QStringList reloadAsked;
+  QStringList restoreAsked;
   QStringList aboutShown;
   QStringList warningsShown;
   // Texts of the error reports shown (message boxes answered with OK).

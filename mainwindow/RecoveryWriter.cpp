@@ -1,0 +1,73 @@
+#include "RecoveryWriter.h"
+
+#include <QFile>
+
+#include <exception>
+#include <utility>
+
+RecoveryWriter::RecoveryWriter(std::function<void(const std::string &failure)> done)
+    : m_done(std::move(done)), m_thread([this] { run(); }) {}
+
+RecoveryWriter::~RecoveryWriter() {
+  {
+    const std::lock_guard lock(m_mutex);
+    m_stopping = true;
+  }
+  m_changed.notify_all();
+  m_thread.join();
+}
+
+void RecoveryWriter::write(const QString &path, RecoveryCopy copy) { post({path, std::move(copy)}); }
+
+void RecoveryWriter::remove(const QString &path) { post({path, std::nullopt}); }
+
+void RecoveryWriter::post(Job job) {
+  {
+    const std::lock_guard lock(m_mutex);
+    // A job for the same file still waiting is out of date: the newer one replaces it.
+    while (!m_jobs.empty() && m_jobs.back().path == job.path) {
+      m_jobs.pop_back();
+      ++m_finished;
+    }
+    m_jobs.push_back(std::move(job));
+    ++m_posted;
+  }
+  m_changed.notify_all();
+}
+
+void RecoveryWriter::waitUntilIdle() {
+  std::unique_lock lock(m_mutex);
+  m_changed.wait(lock, [this] { return m_finished == m_posted; });
+}
+
+void RecoveryWriter::run() {
+  std::unique_lock lock(m_mutex);
+  for (;;) {
+    m_changed.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+    if (m_jobs.empty()) return; // stopping, and nothing left to do
+    Job job = std::move(m_jobs.front());
+    m_jobs.pop_front();
+    lock.unlock();
+    const std::string failure = carryOut(job);
+    job = {}; // a copy of a large document is freed here, not on the window's thread
+    if (m_done) m_done(failure);
+    lock.lock();
+    ++m_finished;
+    m_changed.notify_all();
+  }
+}
+
+std::string RecoveryWriter::carryOut(const Job &job) {
+  if (!job.copy) {
+    QFile::remove(job.path + QStringLiteral(".tmp"));
+    if (QFile::exists(job.path) && !QFile::remove(job.path))
+      return "Cannot remove the recovery copy " + job.path.toStdString();
+    return {};
+  }
+  try {
+    writeRecoveryFile(job.path, *job.copy);
+    return {};
+  } catch (const std::exception &e) {
+    return e.what();
+  }
+}
