@@ -33,6 +33,18 @@ bool isFileAt(int fd, const QString &path) {
   return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
+// Makes the folder and any missing folder above it; the folders made are their owner's alone,
+// since the copies hold the user's text.
+void makeFolder(const QString &directory) {
+  const QString parent = QFileInfo(directory).path();
+  if (parent != directory && !QFileInfo(parent).isDir()) makeFolder(parent);
+  if (::mkdir(QFile::encodeName(directory).constData(), 0700) == 0 || errno == EEXIST) {
+    if (QFileInfo(directory).isDir()) return;
+    errno = ENOTDIR;
+  }
+  fail(QStringLiteral("Cannot create the folder ") + directory);
+}
+
 } // namespace
 
 QString recoveryDirectory() {
@@ -78,8 +90,7 @@ void RecoverySlot::discard() && {
 }
 
 RecoverySlot RecoverySlot::create(const QString &directory) {
-  if (!QDir().mkpath(directory)) fail(QStringLiteral("Cannot create the folder ") + directory);
-  QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  makeFolder(directory);
   const QString id = QStringLiteral("%1-%2")
                          .arg(::getpid())
                          .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));

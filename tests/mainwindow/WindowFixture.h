@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,8 +18,16 @@ class QTimer;
 
 class WindowFixture : public ::testing::Test {
 protected:
+  // Processes events until `done` holds; false when it still does not after ten seconds, far
+  // beyond any delay of the window. (Qt's QTRY macros report to Qt Test, not to GoogleTest.)
+  template <class F> static bool waitUntil(F done) { return QTest::qWaitFor(done, 10000); }
+
   void SetUp() override;
   void TearDown() override;
+
+  // A window whose questions are answered and recorded as for `form`. The fixture makes one,
+  // `form`; a test may make more (a second window, a later start).
+  std::unique_ptr<TForm1> makeWindow();
 
   // A table file in the test's folder holding `lines`; returns its full name.
   QString writeTable(const QString &name, const std::vector<std::string> &lines);

@@ -139,7 +139,7 @@ TEST_F(ChangesOnDisk, ActivationOffersAReloadOrSaysTheEditsStay) {
     EXPECT_TRUE(reloadAsked.isEmpty() && warningsShown.isEmpty()) << "asked while inactive";
 
     activate(form.get());
-    QTRY_COMPARE_WITH_TIMEOUT(reloadAsked.size() + warningsShown.size(), 1, 5000);
+    ASSERT_TRUE(waitUntil([&] { return reloadAsked.size() + warningsShown.size() == 1; }));
     if (c.modified) {
       EXPECT_TRUE(reloadAsked.isEmpty());
       EXPECT_TRUE(warningsShown[0].contains("changed by another program")) << warningsShown[0].toStdString();
@@ -164,7 +164,7 @@ TEST_F(ChangesOnDisk, AnActiveWindowNoticesAtOnce) {
   activate(form.get());
   reloadAnswer = Reload::Reload;
   otherProgramWrites(file, table({"[A] theirs"}), Rewrite::RenamedOverSameSizeAndTime);
-  QTRY_COMPARE_WITH_TIMEOUT(reloadAsked.size(), 1, 5000);
+  ASSERT_TRUE(waitUntil([&] { return reloadAsked.size() == 1; }));
   EXPECT_EQ(lines(), std::vector<std::string>{"[A] theirs"});
 }
 
@@ -179,7 +179,7 @@ TEST_F(ChangesOnDisk, AVanishedFileIsReportedAndSaveAsksWhereItWas) {
   activate(&other);
   QFile::remove(file);
   activate(form.get());
-  QTRY_COMPARE_WITH_TIMEOUT(warningsShown.size(), 1, 5000);
+  ASSERT_TRUE(waitUntil([&] { return warningsShown.size() == 1; }));
   EXPECT_TRUE(warningsShown[0].contains("deleted or renamed")) << warningsShown[0].toStdString();
 
   // Save falls back to the Save dialog, which starts at the vanished file; nothing asks
