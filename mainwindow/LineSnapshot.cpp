@@ -7,15 +7,15 @@
 
 namespace {
 
-std::string lineOf(const EditorModel &model, std::size_t index) {
-  return std::string(model.lineText(static_cast<int>(index) + 1));
+std::string_view lineOf(const EditorModel &model, std::size_t index) {
+  return model.lineText(static_cast<int>(index) + 1);
 }
 
 } // namespace
 
-void LineSnapshot::restart(const EditorModel &model) {
+void LineSnapshot::restart() {
+  if (m_lines.empty()) std::swap(m_lines, m_spare); // memory that has been touched before
   m_lines.clear();
-  m_lines.reserve(static_cast<std::size_t>(model.lineCount()));
 }
 
 bool LineSnapshot::copyMore(const EditorModel &model, std::size_t maxLines) {
@@ -41,16 +41,15 @@ void LineSnapshot::linesEdited(const EditorModel &model, int index, int removed,
   const auto added = static_cast<std::size_t>(inserted);
   // Lines replaced one for one are assigned in place: typing in a line moves no other line.
   const std::size_t common = std::min(gone, added);
-  for (std::size_t i = 0; i < common; ++i) m_lines[at + i] = lineOf(model, at + i);
-  const auto tail = m_lines.begin() + static_cast<std::ptrdiff_t>(at + common);
+  for (std::size_t i = 0; i < common; ++i) m_lines.replace(at + i, lineOf(model, at + i));
   if (gone > common) {
-    m_lines.erase(tail, tail + static_cast<std::ptrdiff_t>(gone - common));
+    m_lines.erase(at + common, gone - common);
     return;
   }
-  std::vector<std::string> fresh;
+  std::vector<std::string_view> fresh;
   fresh.reserve(added - common);
   for (std::size_t i = common; i < added; ++i) fresh.push_back(lineOf(model, at + i));
-  m_lines.insert(tail, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+  m_lines.insert(at + common, fresh);
 }
 
-std::vector<std::string> LineSnapshot::take() { return std::exchange(m_lines, {}); }
+PackedLines LineSnapshot::take() { return std::exchange(m_lines, {}); }

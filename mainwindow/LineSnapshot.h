@@ -7,15 +7,14 @@
 // This is the one place that knows how the recovery copy gets its lines. A line store that can
 // hand out a cheap copy-on-write snapshot would take its place.
 
-#include <string>
-#include <vector>
+#include "PackedLines.h"
 
 class EditorModel;
 
 class LineSnapshot {
 public:
-  // Starts a new copy of `model`'s lines: nothing copied yet.
-  void restart(const EditorModel &model);
+  // Starts a new copy: nothing copied yet.
+  void restart();
   // Copies up to `maxLines` more lines; true when the copy is complete.
   bool copyMore(const EditorModel &model, std::size_t maxLines);
   bool complete(const EditorModel &model) const;
@@ -25,8 +24,11 @@ public:
   void linesEdited(const EditorModel &model, int index, int removed, int inserted);
 
   // The finished copy; the snapshot is empty afterwards.
-  std::vector<std::string> take();
+  PackedLines take();
+  // A finished copy that is no longer needed: its memory serves the next copy.
+  void giveBack(PackedLines lines) { m_spare = std::move(lines); }
 
 private:
-  std::vector<std::string> m_lines; // the model's first m_lines.size() lines
+  PackedLines m_lines; // the model's first m_lines.size() lines
+  PackedLines m_spare;
 };

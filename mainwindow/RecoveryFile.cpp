@@ -80,13 +80,13 @@ bool writeAll(int fd, std::string_view bytes) {
 void writeLines(int fd, const QString &path, const RecoveryCopy &copy) {
   std::string chunk = header(copy);
   chunk.reserve(std::max(chunk.size(), kWriteChunk) + 4);
-  for (const std::string &line : copy.lines) {
+  copy.lines.forEach([&](std::string_view line) {
     texttable::appendU32(chunk, static_cast<std::uint32_t>(line.size()));
     chunk += line;
-    if (chunk.size() < kWriteChunk) continue;
+    if (chunk.size() < kWriteChunk) return;
     if (!writeAll(fd, chunk)) fail(path, lastReason());
     chunk.clear();
-  }
+  });
   if (!writeAll(fd, chunk)) fail(path, lastReason());
 }
 
@@ -162,12 +162,11 @@ RecoveryCopy readRecoveryFile(const QString &path) {
   // Every line takes at least its 4-byte length: a larger count cannot be right.
   if (count > cursor.remaining() / 4)
     fail(path, "it counts " + std::to_string(count) + " lines in " + std::to_string(cursor.remaining()) + " bytes");
-  copy.lines.reserve(static_cast<std::size_t>(count));
   for (std::uint64_t i = 0; i < count; ++i) {
     const auto length = cursor.take(4);
     const auto line = length ? cursor.take(texttable::loadU32(length->data())) : std::nullopt;
     if (!line) fail(path, "cut off in line " + std::to_string(i + 1) + " of " + std::to_string(count));
-    copy.lines.emplace_back(*line);
+    copy.lines.push_back(*line);
   }
   if (cursor.remaining() != 0)
     fail(path, std::to_string(cursor.remaining()) + " bytes follow its last line");

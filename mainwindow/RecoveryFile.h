@@ -14,16 +14,14 @@
 // the old one, so a reader finds a whole old copy or a whole new one, never a part.
 
 #include "FileWatch.h"
+#include "PackedLines.h"
 
 #include <QString>
-
-#include <string>
-#include <vector>
 
 struct RecoveryCopy {
   QString fileName; // absolute; empty for an unnamed document
   FileStamp base;   // the version of the file the edits were made on
-  std::vector<std::string> lines;
+  PackedLines lines;
 };
 
 // Writes the copy at `path` as described above. Throws std::runtime_error naming the path and

@@ -6,14 +6,17 @@
 #include <QElapsedTimer>
 
 #include <limits>
+#include <memory>
+#include <utility>
 
 namespace {
 
 constexpr std::chrono::seconds kDelay{5};
-// One slice of the copy lasts about this long: well under a frame, so typing goes on smoothly.
-constexpr qint64 kSliceNs = 4'000'000;
+// One slice of the copy lasts about this long: a small part of a frame, so that a slice and a
+// keystroke together still fit in one.
+constexpr qint64 kSliceNs = 1'000'000;
 // Lines copied between two looks at the clock.
-constexpr std::size_t kLinesPerStep = 2048;
+constexpr std::size_t kLinesPerStep = 256;
 
 } // namespace
 
@@ -24,8 +27,10 @@ RecoveryKeeper::RecoveryKeeper(const EditorModel &model, QString directory,
   m_delay.setInterval(kDelay);
   connect(&m_delay, &QTimer::timeout, this, &RecoveryKeeper::delayEnded);
   // The writer reports from its own thread; the report is handled on this one.
-  m_writer = std::make_unique<RecoveryWriter>([this](const std::string &failure) {
-    QMetaObject::invokeMethod(this, [this, failure] { jobDone(failure); }, Qt::QueuedConnection);
+  m_writer = std::make_unique<RecoveryWriter>([this](const std::string &failure, std::optional<PackedLines> written) {
+    auto lines = std::make_shared<std::optional<PackedLines>>(std::move(written));
+    QMetaObject::invokeMethod(
+        this, [this, failure, lines] { jobDone(failure, std::move(*lines)); }, Qt::QueuedConnection);
   });
 }
 
@@ -43,19 +48,23 @@ void RecoveryKeeper::linesEdited(int index, int removed, int inserted) {
 
 void RecoveryKeeper::linesReplaced() {
   if (m_copying) {
-    m_snapshot.restart(m_model);
+    m_snapshot.restart();
     return;
   }
   if (!m_delay.isActive()) m_delay.start();
 }
 
 void RecoveryKeeper::delayEnded() {
+  if (m_writing) {
+    m_copyAfterWrite = true;
+    return;
+  }
   if (!m_model.modified()) {
     removeCopy();
     return;
   }
   m_copying = true;
-  m_snapshot.restart(m_model);
+  m_snapshot.restart();
   copySlice();
 }
 
@@ -80,12 +89,13 @@ void RecoveryKeeper::writeSnapshot() {
   std::string failure;
   RecoverySlot *own = slot(&failure);
   if (!own) {
-    jobDone(failure);
+    jobDone(failure, std::nullopt);
     return;
   }
   const Origin origin = m_origin();
   m_writer->write(own->copyPath(), RecoveryCopy{origin.fileName, origin.base, m_snapshot.take()});
   m_copyWanted = true;
+  m_writing = true;
 }
 
 void RecoveryKeeper::removeCopy() {
@@ -94,7 +104,12 @@ void RecoveryKeeper::removeCopy() {
   m_copyWanted = false;
 }
 
-void RecoveryKeeper::jobDone(const std::string &failure) {
+void RecoveryKeeper::jobDone(const std::string &failure, std::optional<PackedLines> written) {
+  if (written) {
+    m_writing = false;
+    m_snapshot.giveBack(std::move(*written));
+    if (std::exchange(m_copyAfterWrite, false)) delayEnded();
+  }
   if (failure.empty()) {
     m_failureReported = false;
     emit copyUpdated();
@@ -119,6 +134,7 @@ RecoverySlot *RecoveryKeeper::slot(std::string *failure) {
 std::string RecoveryKeeper::writeNow() {
   m_delay.stop();
   m_copying = false;
+  m_copyAfterWrite = false;
   // Nothing the writer still holds may land after this copy.
   m_writer->waitUntilIdle();
   if (!m_model.modified()) {
@@ -130,14 +146,16 @@ std::string RecoveryKeeper::writeNow() {
   std::string failure;
   RecoverySlot *own = slot(&failure);
   if (!own) return failure;
-  m_snapshot.restart(m_model);
+  m_snapshot.restart();
   m_snapshot.copyMore(m_model, std::numeric_limits<std::size_t>::max());
   const Origin origin = m_origin();
+  RecoveryCopy copy{origin.fileName, origin.base, m_snapshot.take()};
   try {
-    writeRecoveryFile(own->copyPath(), RecoveryCopy{origin.fileName, origin.base, m_snapshot.take()});
+    writeRecoveryFile(own->copyPath(), copy);
   } catch (const std::exception &e) {
     return e.what();
   }
+  m_snapshot.giveBack(std::move(copy.lines));
   m_copyWanted = true;
   return {};
 }
@@ -145,7 +163,8 @@ std::string RecoveryKeeper::writeNow() {
 void RecoveryKeeper::forget() {
   m_delay.stop();
   m_copying = false;
-  m_snapshot.take();
+  m_copyAfterWrite = false;
+  m_snapshot = LineSnapshot(); // the memory of a document that may stay unmodified for long
   removeCopy();
 }
 

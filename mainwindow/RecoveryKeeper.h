@@ -9,10 +9,11 @@
 // The window asks for a copy at once when the process is told to end, and forgets the copy when
 // the edits are saved or given up.
 //
-// How. The lines are copied on the window's thread in slices of a few milliseconds between
+// How. The lines are copied on the window's thread in slices of a millisecond between
 // events (LineSnapshot, which also follows the edits made meanwhile); the file is written on a
-// thread of its own (RecoveryWriter). Typing on a document of a million lines therefore never
-// waits for the copy.
+// thread of its own (RecoveryWriter). One copy is written at a time, and its memory serves the
+// next copy. Typing on a document of a million lines therefore never waits for the copy
+// (bench_recovery measures the longest pause).
 
 #include "FileWatch.h"
 #include "LineSnapshot.h"
@@ -73,7 +74,7 @@ private:
   void copyFinished();
   void writeSnapshot();
   void removeCopy();
-  void jobDone(const std::string &failure);
+  void jobDone(const std::string &failure, std::optional<PackedLines> written);
   // The slot of this window's copy, made at the first copy; nothing (and the failure
   // reported) when it cannot be made.
   RecoverySlot *slot(std::string *failure = nullptr);
@@ -84,6 +85,10 @@ private:
   QTimer m_delay;
   LineSnapshot m_snapshot;
   bool m_copying = false;
+  // A copy is being written; the next one waits for it, so that at most two copies of the
+  // document exist at a time and the memory of one serves the next.
+  bool m_writing = false;
+  bool m_copyAfterWrite = false;
   bool m_copyWanted = false; // a copy is on disk or on its way there
   bool m_failureReported = false;
   std::optional<RecoverySlot> m_slot;

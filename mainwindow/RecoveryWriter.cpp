@@ -5,7 +5,7 @@
 #include <exception>
 #include <utility>
 
-RecoveryWriter::RecoveryWriter(std::function<void(const std::string &failure)> done)
+RecoveryWriter::RecoveryWriter(Done done)
     : m_done(std::move(done)), m_thread([this] { run(); }) {}
 
 RecoveryWriter::~RecoveryWriter() {
@@ -49,8 +49,9 @@ void RecoveryWriter::run() {
     m_jobs.pop_front();
     lock.unlock();
     const std::string failure = carryOut(job);
-    job = {}; // a copy of a large document is freed here, not on the window's thread
-    if (m_done) m_done(failure);
+    std::optional<PackedLines> written;
+    if (job.copy) written = std::move(job.copy->lines);
+    if (m_done) m_done(failure, std::move(written));
     lock.lock();
     ++m_finished;
     m_changed.notify_all();

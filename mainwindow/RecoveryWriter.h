@@ -12,14 +12,17 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 class RecoveryWriter {
 public:
   // `done` is called on the writer's thread after each job: with an empty text when it
-  // succeeded, else with the reason it failed.
-  explicit RecoveryWriter(std::function<void(const std::string &failure)> done);
+  // succeeded, else with the reason it failed; after a write also with the copy's lines, whose
+  // memory may serve again.
+  using Done = std::function<void(const std::string &failure, std::optional<PackedLines> written)>;
+  explicit RecoveryWriter(Done done);
   // Does the jobs still waiting, then ends the thread.
   ~RecoveryWriter();
   RecoveryWriter(const RecoveryWriter &) = delete;
@@ -39,7 +42,7 @@ private:
   void run();
   static std::string carryOut(const Job &job);
 
-  std::function<void(const std::string &)> m_done;
+  Done m_done;
   std::mutex m_mutex;
   std::condition_variable m_changed;
   std::deque<Job> m_jobs;

@@ -79,7 +79,7 @@ void TForm1::offerRecoveredEdits() {
   }
   // The table file stays as it is: the restored text is modified until it is saved, and a
   // save asks first when the file is no longer the version the edits were made on.
-  model().setLines(std::move(copy.lines));
+  model().setLines(copy.lines.toStrings());
   model().markUnsaved();
   if (!m_currentfile.isEmpty()) m_fileWatch->follow(m_currentfile, copy.base);
   m_recovery->adopt(std::move(*left));

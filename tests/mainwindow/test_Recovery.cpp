@@ -69,7 +69,7 @@ TEST_F(Recovery, EditsReachACopyAndLeaveItWhenSavedOrUndone) {
   edit("x");
   ASSERT_TRUE(waitUntil([&] { return copies().size() == 1; }));
   const RecoveryCopy copy = onlyCopy();
-  EXPECT_EQ(copy.lines, Lines{"x[A] a"});
+  EXPECT_EQ(copy.lines.toStrings(), Lines{"x[A] a"});
   EXPECT_EQ(copy.fileName, QFileInfo(file).absoluteFilePath());
   EXPECT_EQ(copy.base, FileStamp::of(file));
 
@@ -101,7 +101,7 @@ TEST_F(Recovery, TypingThatGoesOnIsCopiedOncePerDelay) {
   ASSERT_GE(written.count(), 3) << "no copy while typing went on";
   EXPECT_LE(written.count(), elapsed / kDelayMs + 1) << "copies came more often than the delay";
   // The copy holds what was typed up to the moment it was taken.
-  const std::string copied = onlyCopy().lines.at(0);
+  const std::string copied = std::string(onlyCopy().lines[0]);
   EXPECT_GT(copied.size(), 0u);
   EXPECT_EQ(copied, std::string(copied.size(), 'a'));
 }
@@ -223,7 +223,7 @@ TEST_F(Recovery, TheEndOfTheSessionAsksOrKeepsTheEditsInTheCopy) {
     QTest::qWait(20);
     EXPECT_EQ(copies().size(), c.copies);
     if (c.copies) {
-      EXPECT_EQ(onlyCopy().lines, Lines{"[A] a"});
+      EXPECT_EQ(onlyCopy().lines.toStrings(), Lines{"[A] a"});
     }
   }
 }
@@ -233,7 +233,7 @@ TEST_F(Recovery, AnEndFromOutsideWritesTheCopyAtOnce) {
   form->FileNewItem->trigger();
   edit("[A] kept");
   EXPECT_EQ(form->keepEditsForExit(), "");
-  EXPECT_EQ(onlyCopy().lines, Lines{"[A] kept"});
+  EXPECT_EQ(onlyCopy().lines.toStrings(), Lines{"[A] kept"});
   // With nothing unsaved, nothing is kept: the copy goes.
   form->undobutton->trigger();
   EXPECT_EQ(form->keepEditsForExit(), "");

@@ -4,6 +4,7 @@
 
 #include "ExitSignals.h"
 #include "LineSnapshot.h"
+#include "PackedLines.h"
 #include "RecoveryFile.h"
 #include "RecoverySlot.h"
 #include "TSynEdit.h"
@@ -32,12 +33,15 @@ void putBytes(const QString &path, const std::string &bytes) {
   file.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
+// Longer than the blocks that hold the lines of a copy.
+constexpr std::size_t kLongLine = std::size_t{3} << 19;
+
 RecoveryCopy sampleCopy() {
   RecoveryCopy copy;
   copy.fileName = QString::fromUtf8("/tmp/t\u00E4bles/a b.jmq");
   copy.base = FileStamp{true, 2049, 123456789, 4242, 1'700'000'000'123'456'789};
   // Any bytes a line can hold, a carriage return and a line feed from a loaded table included.
-  copy.lines = {"[A] one", "", std::string("[B] \x80\xFF\r\n\x01", 10), std::string(70000, 'x')};
+  copy.lines = {"[A] one", "", std::string("[B] \x80\xFF\r\n\x01", 10), std::string(kLongLine, 'x')};
   return copy;
 }
 
@@ -57,7 +61,7 @@ TEST(RecoveryFile, WrittenCopyReadsBackWholeAndLeavesNoTemporaryFile) {
   const RecoveryCopy back = readRecoveryFile(path);
   EXPECT_EQ(back.fileName, copy.fileName);
   EXPECT_EQ(back.base, copy.base);
-  EXPECT_EQ(back.lines, copy.lines);
+  EXPECT_EQ(back.lines.toStrings(), copy.lines.toStrings());
   EXPECT_EQ(readRecoveryHeader(path).fileName, copy.fileName);
   EXPECT_TRUE(readRecoveryHeader(path).lines.empty());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.copy"});
@@ -74,7 +78,7 @@ TEST(RecoveryFile, DamagedCopiesAreRefusedWithWhatIsWrong) {
   const QString good = dir.filePath("good.copy");
   writeRecoveryFile(good, sampleCopy());
   const std::string whole = fileBytes(good);
-  const std::size_t headerEnd = whole.size() - (4 + 7) - 4 - (4 + 10) - (4 + 70000);
+  const std::size_t headerEnd = whole.size() - (4 + 7) - 4 - (4 + 10) - (4 + kLongLine);
   std::string hugeCount = whole;
   hugeCount.replace(headerEnd - 8, 8, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x0F", 8));
   std::string longName = whole;
@@ -144,7 +148,7 @@ TEST(RecoverySlot, ACopyIsClaimedOnlyOnceItsOwnerHasEnded) {
   EXPECT_FALSE(RecoverySlot::claimLeftCopy(state, QString()));
   auto first = RecoverySlot::claimLeftCopy(state, table);
   ASSERT_TRUE(first);
-  EXPECT_EQ(readRecoveryFile(first->copyPath()).lines, std::vector<std::string>{"[A] mine"});
+  EXPECT_EQ(readRecoveryFile(first->copyPath()).lines.toStrings(), std::vector<std::string>{"[A] mine"});
   EXPECT_FALSE(RecoverySlot::claimLeftCopy(state, table)) << "taken twice";
 
   // Given up, the copy is gone for good; a slot that never wrote leaves nothing behind.
@@ -167,10 +171,10 @@ TEST(RecoverySlot, TheNewestLeftCopyOfTheFileComesFirst) {
   }
   auto newest = RecoverySlot::claimLeftCopy(state, QString());
   ASSERT_TRUE(newest);
-  EXPECT_EQ(readRecoveryFile(newest->copyPath()).lines, std::vector<std::string>{"[A] newer"});
+  EXPECT_EQ(readRecoveryFile(newest->copyPath()).lines.toStrings(), std::vector<std::string>{"[A] newer"});
   auto older = RecoverySlot::claimLeftCopy(state, QString());
   ASSERT_TRUE(older);
-  EXPECT_EQ(readRecoveryFile(older->copyPath()).lines, std::vector<std::string>{"[A] older"});
+  EXPECT_EQ(readRecoveryFile(older->copyPath()).lines.toStrings(), std::vector<std::string>{"[A] older"});
 }
 
 TEST(RecoverySlot, FolderComesFromXdgStateHomeWhenItIsAbsolute) {
@@ -207,7 +211,7 @@ TEST(LineSnapshot, CopyTakenBetweenEditsIsTheDocumentAsItStandsWhenFinished) {
   QObject::connect(&editor, &TSynEdit::linesEdited, [&](int index, int removed, int inserted) {
     snapshot.linesEdited(model, index, removed, inserted);
   });
-  QObject::connect(&editor, &TSynEdit::linesReplaced, [&] { snapshot.restart(model); });
+  QObject::connect(&editor, &TSynEdit::linesReplaced, [&] { snapshot.restart(); });
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
@@ -215,18 +219,70 @@ TEST(LineSnapshot, CopyTakenBetweenEditsIsTheDocumentAsItStandsWhenFinished) {
     for (int i = 0; i < 120; ++i) lines.push_back("[K" + std::to_string(i) + "] text " + std::to_string(i));
     model.setLines(lines);
     model.setMaxUndo(1000);
-    snapshot.restart(model);
+    snapshot.restart();
     int finished = 0;
     for (int step = 0; step < 1500; ++step) {
       if (step % 41 == 0) model.setCaretXY({static_cast<int>(rng() % 12) + 1, static_cast<int>(rng() % 130) + 1});
       if (step % 97 == 0) model.searchReplace("1", "\n", ssoReplaceAll); // an update state
       else model.executeCommand(kCommands[rng() % std::size(kCommands)], "ab]"[rng() % 3]);
       if (!snapshot.copyMore(model, rng() % 9)) continue;
-      ASSERT_EQ(snapshot.take(), model.lines()) << "step " << step;
+      PackedLines copy = snapshot.take();
+      ASSERT_EQ(copy.toStrings(), model.lines()) << "step " << step;
       ++finished;
-      snapshot.restart(model);
+      snapshot.giveBack(std::move(copy)); // the next copy reuses its memory
+      snapshot.restart();
     }
     EXPECT_GT(finished, 20);
+  }
+}
+
+// Random edits of a long list against a plain vector of strings: runs are cut, emptied and
+// spanned by one removal, and a cleared list writes new lines into the blocks of the old ones
+// (one of them longer than any block).
+TEST(PackedLines, EditsMatchAPlainListAndAClearedListReusesItsBlocks) {
+  std::mt19937 rng(7);
+  PackedLines lines;
+  std::vector<std::string> expected;
+  const auto someLine = [&](std::size_t n) {
+    return std::to_string(n) + std::string(rng() % 60, static_cast<char>('a' + rng() % 26));
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    lines.clear();
+    expected.clear();
+    for (std::size_t i = 0; i < 20000; ++i) {
+      expected.push_back(i == 777 ? std::string(kLongLine + static_cast<std::size_t>(round), 'L') : someLine(i));
+      lines.push_back(expected.back());
+    }
+    for (int step = 0; step < 60; ++step) {
+      const std::size_t at = rng() % (expected.size() + 1);
+      switch (rng() % 3) {
+      case 0: { // up to 9000 lines: enough to cut a run in two
+        std::vector<std::string> added;
+        for (std::size_t n = rng() % 9000; n > 0; --n) added.push_back(someLine(n));
+        const std::vector<std::string_view> views(added.begin(), added.end());
+        lines.insert(at, views);
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+        break;
+      }
+      case 1: { // up to 12000 lines: across runs, emptying some
+        const std::size_t count = std::min<std::size_t>(rng() % 12000, expected.size() - at);
+        lines.erase(at, count);
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at),
+                       expected.begin() + static_cast<std::ptrdiff_t>(at + count));
+        break;
+      }
+      default:
+        if (at == expected.size()) break;
+        expected[at] = someLine(at);
+        lines.replace(at, expected[at]);
+      }
+      ASSERT_EQ(lines.size(), expected.size());
+    }
+    ASSERT_EQ(lines.toStrings(), expected);
+    if (!expected.empty()) {
+      EXPECT_EQ(lines[expected.size() / 2], expected[expected.size() / 2]);
+    }
   }
 }
 
