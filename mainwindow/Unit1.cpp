@@ -23,6 +23,9 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 TForm1 *Form1 = nullptr;
 
 namespace {
@@ -44,6 +47,20 @@ QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QStri
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
+}
+
+// A question with buttons of its own, in their order: the index of the one chosen. Enter
+// chooses `byDefault`; Escape and the close box choose `onEscape`.
+int askWithButtons(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                   const QStringList &buttons, int byDefault, int onEscape) {
+  QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::NoButton, parent);
+  std::vector<QPushButton *> added;
+  for (const QString &caption : buttons) added.push_back(box.addButton(caption, QMessageBox::ActionRole));
+  box.setDefaultButton(added.at(static_cast<std::size_t>(byDefault)));
+  box.setEscapeButton(added.at(static_cast<std::size_t>(onEscape)));
+  box.exec();
+  const auto chosen = std::find(added.begin(), added.end(), box.clickedButton());
+  return chosen == added.end() ? onEscape : static_cast<int>(chosen - added.begin());
 }
 
 } // namespace
@@ -88,34 +105,22 @@ void TForm1::usePlatformPrompts() {
     return answer == QMessageBox::Yes ? OverwriteAnswer::Replace : OverwriteAnswer::Keep;
   };
   // Keeping the other program's version is the default and the answer of Escape.
-  prompts.confirmOverwriteChanged = [this, title](const QString &changedFile) {
-    QMessageBox box(QMessageBox::Warning, title,
-                    QStringLiteral("%1 has been changed by another program since it was opened or "
-                                   "saved here.\nReplace it with this window's text?")
-                        .arg(changedFile),
-                    QMessageBox::NoButton, this);
-    QPushButton *replace = box.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
-    QPushButton *keep = box.addButton(QStringLiteral("Keep the other version"), QMessageBox::RejectRole);
-    box.setDefaultButton(keep);
-    box.setEscapeButton(keep);
-    box.exec();
-    return box.clickedButton() == replace ? OverwriteAnswer::Replace : OverwriteAnswer::Keep;
+  prompts.confirmOverwriteChanged = [this](const QString &changedFile) {
+    const QString text = QStringLiteral("%1 has been changed by another program since it was "
+                                        "opened or saved here.\nReplace it with this window's text?");
+    const QStringList buttons{QStringLiteral("Replace"), QStringLiteral("Keep the other version")};
+    return askWithButtons(this, QMessageBox::Warning, text.arg(changedFile), buttons, 1, 1) == 0
+               ? OverwriteAnswer::Replace
+               : OverwriteAnswer::Keep;
   };
-  prompts.askRestore = [this, title](const QString &document, const QDateTime &written) {
-    QMessageBox box(QMessageBox::Question, title,
-                    QStringLiteral("Unsaved edits of %1 were kept from an earlier run (%2).\n"
-                                   "Restore them?")
-                        .arg(document, QLocale().toString(written, QLocale::ShortFormat)),
-                    QMessageBox::NoButton, this);
-    QPushButton *restore = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
-    QPushButton *discard = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
-    QPushButton *later = box.addButton(QStringLiteral("Not now"), QMessageBox::RejectRole);
-    box.setDefaultButton(restore);
-    box.setEscapeButton(later);
-    box.exec();
-    if (box.clickedButton() == discard) return RestoreAnswer::Discard;
-    if (box.clickedButton() == restore) return RestoreAnswer::Restore;
-    return RestoreAnswer::Later;
+  // Restoring is the default; Escape leaves the copy for a later start.
+  prompts.askRestore = [this](const QString &document, const QDateTime &written) {
+    const QString text = QStringLiteral("Unsaved edits of %1 were kept from an earlier run (%2).\n"
+                                        "Restore them?")
+                             .arg(document, QLocale().toString(written, QLocale::ShortFormat));
+    const QStringList buttons{QStringLiteral("Restore"), QStringLiteral("Discard"), QStringLiteral("Not now")};
+    static constexpr RestoreAnswer kAnswers[] = {RestoreAnswer::Restore, RestoreAnswer::Discard, RestoreAnswer::Later};
+    return kAnswers[askWithButtons(this, QMessageBox::Question, text, buttons, 0, 2)];
   };
   prompts.askReload = [this, title](const QString &changedFile) {
     const auto answer = QMessageBox::question(

@@ -16,6 +16,8 @@
 //   ratio        stall_ms / one_copy_ms
 // Target: stall_ms under 16 (a frame) at a million lines.
 
+// Runs in bench_mainwindow, whose main() (bench_startup.cpp) makes the application.
+
 #include "LineSnapshot.h"
 #include "RecoveryKeeper.h"
 #include "TSynEdit.h"
@@ -130,13 +132,3 @@ void BM_RecoveryCopyWhileTyping(benchmark::State &state) {
 BENCHMARK(BM_RecoveryCopyWhileTyping)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-int main(int argc, char **argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("jmq editor"));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

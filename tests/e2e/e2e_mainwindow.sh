@@ -99,28 +99,33 @@ start_editor() {
   EDITOR_PID=$!
 }
 
-# Ends the editor through Exit (Ctrl+Alt+X) and checks its exit code.
-quit_editor() {
-  local win=$1
-  focus "$win"
-  keys ctrl+alt+x
+# Waits up to 30 s for the editor to end after `how` (Exit, SIGTERM) and checks its exit code
+# and its log.
+expect_editor_ended() { # how
   local ended=""
   for _ in $(seq 600); do
     kill -0 "$EDITOR_PID" 2>/dev/null || { ended=yes; break; }
     sleep 0.05
   done
   if [ -z "$ended" ]; then
-    fail "the editor did not end after Exit"
+    fail "the editor did not end after $1"
     return
   fi
   wait "$EDITOR_PID"
-  expect_eq "exit code after Exit" 0 "$?"
+  expect_eq "exit code after $1" 0 "$?"
   EDITOR_PID=""
   if [ -s "$WORK/editor.log" ]; then
     if grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error' "$WORK/editor.log"; then
       fail "sanitizer report:"$'\n'"$(cat "$WORK/editor.log")"
     fi
   fi
+}
+
+# Ends the editor through Exit (Ctrl+Alt+X).
+quit_editor() {
+  focus "$1"
+  keys ctrl+alt+x
+  expect_editor_ended Exit
 }
 
 # The editor's whole text, read through Select all, Copy and the clipboard.
@@ -300,15 +305,7 @@ test_terminated_and_restored() {
   expect_eq "the edit is in the editor" "[KEEP] original and edited" "$(editor_text "$win")"
 
   kill -TERM "$EDITOR_PID"
-  local ended=""
-  for _ in $(seq 200); do
-    kill -0 "$EDITOR_PID" 2>/dev/null || { ended=yes; break; }
-    sleep 0.05
-  done
-  [ -n "$ended" ] || die "the editor did not end after SIGTERM"
-  wait "$EDITOR_PID"
-  expect_eq "exit code after SIGTERM" 0 "$?"
-  EDITOR_PID=""
+  expect_editor_ended SIGTERM
   expect_eq "SIGTERM left one recovery copy" 1 "$(recovery_copies)"
   if cmp -s "$table" "$WORK/kept-original.jmq"; then echo "ok: SIGTERM left the table as it was"; else fail "SIGTERM changed the table"; fi
 

@@ -195,18 +195,28 @@ TEST_F(ChangesOnDisk, AVanishedFileIsReportedAndSaveAsksWhereItWas) {
   EXPECT_EQ(saveSuggested, (QStringList{file, QString()}));
 }
 
-// The window's own question: Enter and Escape both keep the other program's version.
-TEST(ChangedFileQuestion, DefaultAndEscapeKeepTheOtherVersion) {
+// The window's own questions, as Enter and Escape answer them: a save never replaces another
+// program's version by default, a recovered copy is restored by default and kept by Escape.
+TEST(WindowQuestions, EnterAndEscapeGiveTheSafeAnswers) {
   TForm1 form;
-  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-    QTimer press;
-    QObject::connect(&press, &QTimer::timeout, [&] {
+  const auto pressOnTheBox = [](Qt::Key key) {
+    auto *press = new QTimer;
+    QObject::connect(press, &QTimer::timeout, [press, key] {
       auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
       if (!box) return;
-      press.stop();
+      press->stop();
+      press->deleteLater();
       QTest::keyClick(box, key);
     });
-    press.start(5);
+    press->start(5);
+  };
+  const QDateTime written = QDateTime::currentDateTime();
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    pressOnTheBox(key);
     EXPECT_EQ(form.prompts.confirmOverwriteChanged(QStringLiteral("t.jmq")), Answer::Keep) << key;
   }
+  pressOnTheBox(Qt::Key_Return);
+  EXPECT_EQ(form.prompts.askRestore(QStringLiteral("t.jmq"), written), TForm1::RestoreAnswer::Restore);
+  pressOnTheBox(Qt::Key_Escape);
+  EXPECT_EQ(form.prompts.askRestore(QStringLiteral("t.jmq"), written), TForm1::RestoreAnswer::Later);
 }
