@@ -14,12 +14,12 @@
 
 class EditorModel;
 class FileWatch;
-class QDateTime;
-class RecoveryKeeper;
 class QAction;
+class QDateTime;
 class QListWidget;
 class QMenu;
 class QToolBar;
+class RecoveryKeeper;
 class TableReader;
 class TKestobtn;
 class TRQV_dragdrop;

@@ -5,10 +5,10 @@
 
 #include "FileWatch.h"
 #include "LineCheck.h"
-#include "RecoveryKeeper.h"
 #include "MemoryAdvice.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
+#include "RecoveryKeeper.h"
 #include "TSynEdit.h"
 #include "TableReader.h"
 #include "TableWriter.h"
