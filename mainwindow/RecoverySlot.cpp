@@ -97,13 +97,15 @@ RecoverySlot RecoverySlot::create(const QString &directory) {
   const QString lockPath = directory + QLatin1Char('/') + id + kLockSuffix;
   const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) fail(QStringLiteral("Cannot create ") + lockPath);
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    fail(QStringLiteral("Cannot lock ") + lockPath);
-  }
-  return RecoverySlot(directory, id, fd);
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  const int error = errno;
+  if (locked && isFileAt(fd, lockPath)) return RecoverySlot(directory, id, fd);
+  ::close(fd);
+  // A start that clears away lock files without a copy may have taken this one in the moment
+  // between its creation and the lock: try again under another id.
+  if (locked || error == EWOULDBLOCK) return create(directory);
+  errno = error;
+  fail(QStringLiteral("Cannot lock ") + lockPath);
 }
 
 std::optional<RecoverySlot> RecoverySlot::lock(const QString &directory, const QString &id) {
@@ -118,6 +120,12 @@ std::optional<RecoverySlot> RecoverySlot::lock(const QString &directory, const Q
 }
 
 std::optional<RecoverySlot> RecoverySlot::claimLeftCopy(const QString &directory, const QString &fileName) {
+  // Lock files without a copy, of processes that no longer run (killed after a save), go.
+  for (const QFileInfo &lockFile : QDir(directory).entryInfoList({QStringLiteral("*") + kLockSuffix}, QDir::Files)) {
+    const QString id = lockFile.fileName().chopped(kLockSuffix.size());
+    if (QFileInfo::exists(directory + QLatin1Char('/') + id + kCopySuffix)) continue;
+    lock(directory, id); // taken and given up at once: the slot removes a lock file without a copy
+  }
   const QFileInfoList copies =
       QDir(directory).entryInfoList({QStringLiteral("*") + kCopySuffix}, QDir::Files, QDir::Time);
   for (const QFileInfo &copy : copies) {

@@ -25,7 +25,8 @@ public:
 
   // The newest copy in `directory` that no running process owns and whose table file is
   // `fileName` (absolute; empty for an unnamed document), now owned by this process. Copies
-  // that cannot be read are passed over and left where they are.
+  // that cannot be read are passed over and left where they are; lock files without a copy
+  // whose process no longer runs are cleared away.
   static std::optional<RecoverySlot> claimLeftCopy(const QString &directory, const QString &fileName);
 
   RecoverySlot(RecoverySlot &&other) noexcept;

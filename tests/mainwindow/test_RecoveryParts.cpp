@@ -158,6 +158,17 @@ TEST(RecoverySlot, ACopyIsClaimedOnlyOnceItsOwnerHasEnded) {
   EXPECT_EQ(QDir(state).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
+// A process killed after a save leaves a lock file and no copy; a running one keeps its own.
+TEST(RecoverySlot, LockFilesWithoutACopyOfEndedProcessesAreClearedAway) {
+  QTemporaryDir dir;
+  const QString state = dir.path();
+  putBytes(state + "/123-dead.lock", "");
+  RecoverySlot running = RecoverySlot::create(state);
+  EXPECT_FALSE(RecoverySlot::claimLeftCopy(state, QString()));
+  EXPECT_EQ(QDir(state).entryList(QDir::Files).size(), 1);
+  EXPECT_FALSE(QFile::exists(state + "/123-dead.lock"));
+}
+
 TEST(RecoverySlot, TheNewestLeftCopyOfTheFileComesFirst) {
   QTemporaryDir dir;
   const QString state = dir.path();
