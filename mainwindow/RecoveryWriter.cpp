@@ -3,7 +3,16 @@
 #include <QFile>
 
 #include <exception>
+#include <sched.h>
+#include <sys/resource.h>
 #include <utility>
+
+namespace {
+
+// How much the writer's thread yields to others (Linux keeps a nice value per thread).
+constexpr int kNice = 10;
+
+} // namespace
 
 RecoveryWriter::RecoveryWriter(Done done)
     : m_done(std::move(done)), m_thread([this] { run(); }) {}
@@ -41,6 +50,11 @@ void RecoveryWriter::waitUntilIdle() {
 }
 
 void RecoveryWriter::run() {
+  // Background work: the writer never takes the processor from the window's thread when it
+  // wakes up, and gives way to it while both want to run.
+  const sched_param batch{};
+  ::sched_setscheduler(0, SCHED_BATCH, &batch);
+  ::setpriority(PRIO_PROCESS, 0, kNice);
   std::unique_lock lock(m_mutex);
   for (;;) {
     m_changed.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
