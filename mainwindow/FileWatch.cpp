@@ -21,14 +21,12 @@ FileStamp FileStamp::of(const QString &path) {
 FileWatch::FileWatch(QObject *parent) : QObject(parent), m_watcher(new QFileSystemWatcher(this)) {
   // A file replaced by renaming drops out of the watch: follow the new one. The folder's
   // watch sees the file come back after it was removed.
-  connect(m_watcher, &QFileSystemWatcher::fileChanged, this, [this] {
+  const auto noted = [this] {
     watchAgain();
     emit activity();
-  });
-  connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
-    watchAgain();
-    emit activity();
-  });
+  };
+  connect(m_watcher, &QFileSystemWatcher::fileChanged, this, noted);
+  connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, noted);
 }
 
 void FileWatch::follow(const QString &path, const FileStamp &known) {

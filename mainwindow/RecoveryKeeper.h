@@ -13,7 +13,7 @@
 // events (LineSnapshot, which also follows the edits made meanwhile); the file is written on a
 // thread of its own (RecoveryWriter). One copy is written at a time, and its memory serves the
 // next copy. Typing on a document of a million lines therefore never waits for the copy
-// (bench_recovery measures the longest pause).
+// (BM_RecoveryCopyWhileTyping in bench_mainwindow measures the longest pause).
 
 #include "FileWatch.h"
 #include "LineSnapshot.h"
