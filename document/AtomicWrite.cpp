@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -30,13 +31,26 @@ int writeAll(int fd, std::string_view bytes) {
   return 0;
 }
 
+using Contents = std::function<void(const WritePart &write)>;
+
+// Writes every part of `contents` to `fd`; throws FileError(Create) for `path` when one fails.
+void writeParts(int fd, const std::string &path, const Contents &contents) {
+  contents([fd, &path](std::string_view part) {
+    if (const int error = writeAll(fd, part)) failCreate(path, error);
+  });
+}
+
 // A device or a named pipe gets the bytes where it stands; it cannot be replaced by a rename.
-void writeThrough(const std::string &path, std::string_view image) {
+void writeThrough(const std::string &path, const Contents &contents) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) failCreate(path, errno);
-  const int error = writeAll(fd, image);
-  if (::close(fd) != 0 && error == 0) failCreate(path, errno);
-  if (error != 0) failCreate(path, error);
+  try {
+    writeParts(fd, path, contents);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) failCreate(path, errno);
 }
 
 // The file a save replaces: for a symbolic link the file it names, so that the link stays.
@@ -58,7 +72,7 @@ std::string folderOf(const std::string &path) {
 // The new file beside the target. It is removed again unless it has been renamed over the target.
 class NewFile {
 public:
-  NewFile(const std::string &target, const std::string &reportedPath) {
+  NewFile(const std::string &target, const std::string &reportedPath, mode_t permissions) {
     const std::string folder = folderOf(target);
     const std::size_t slash = target.rfind('/');
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -67,7 +81,7 @@ public:
     // A name taken by another file (another save at the same moment) is tried again with another.
     for (int attempt = 0; attempt < 100; ++attempt) {
       m_path = folder + "/." + base + ".new-" + std::to_string(random() % 1000000000u);
-      m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+      m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, permissions);
       if (m_fd >= 0) return;
       if (errno != EEXIST) break;
     }
@@ -111,6 +125,11 @@ void flushFolder(const std::string &folder) {
 } // namespace
 
 void writeFileAtomically(const std::string &path, std::string_view image, SpecialTarget special) {
+  writeFileAtomically(path, [image](const WritePart &write) { write(image); }, special);
+}
+
+void writeFileAtomically(const std::string &path, const Contents &contents, SpecialTarget special,
+                         NewFileAccess access) {
   struct stat existing {};
   const bool exists = ::stat(path.c_str(), &existing) == 0;
   if (!exists && errno != ENOENT) failCreate(path, errno);
@@ -118,16 +137,16 @@ void writeFileAtomically(const std::string &path, std::string_view image, Specia
   if (exists && !S_ISREG(existing.st_mode)) {
     if (special == SpecialTarget::Refuse)
       throw FileError::notARegularFile(FileError::Action::Create, path);
-    writeThrough(path, image);
+    writeThrough(path, contents);
     return;
   }
   const std::string target = exists ? resolvedTarget(path) : path;
   // A file the user may not write is not replaced, even where the folder would allow it.
   if (exists && ::access(target.c_str(), W_OK) != 0) failCreate(path, errno);
 
-  NewFile file(target, path);
+  NewFile file(target, path, access == NewFileAccess::OwnerOnly ? 0600 : 0666);
   if (exists) ::fchmod(file.fd(), existing.st_mode & 07777);
-  if (const int error = writeAll(file.fd(), image)) failCreate(path, error);
+  writeParts(file.fd(), path, contents);
   // The bytes must be on the disk before the name points at them: otherwise a crash soon after
   // the rename can leave an empty file where the old table was.
   while (fileCalls().fsync(file.fd()) != 0)

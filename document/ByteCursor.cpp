@@ -20,3 +20,11 @@ bool ByteCursor::skip(std::uint64_t count) {
   m_offset += count;
   return true;
 }
+
+std::optional<std::string> ByteCursor::take(std::uint64_t count) {
+  if (count > remaining()) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(count), '\0');
+  m_fetch(m_offset, bytes.data(), bytes.size());
+  m_offset += count;
+  return bytes;
+}

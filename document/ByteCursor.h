@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 class ByteCursor {
@@ -30,6 +31,9 @@ public:
   // Steps over the next `count` bytes, or returns false when fewer remain. The count is 64-bit
   // so that a length taken from the file is compared before anything is sized from it.
   bool skip(std::uint64_t count);
+  // The next `count` bytes, or nothing when fewer remain (the count is compared first, as for
+  // skip, so a damaged length never sizes anything).
+  std::optional<std::string> take(std::uint64_t count);
 
 private:
   std::uint64_t m_size;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -135,3 +136,16 @@ enum class SpecialTarget {
 // removes the new one, and throws FileError(Create). A symbolic link stays a link: the file it
 // names is replaced. The replaced file's permissions carry over.
 void writeFileAtomically(const std::string &path, std::string_view image, SpecialTarget special);
+
+// Who may read a file that a write creates (a replaced file keeps its own permissions).
+enum class NewFileAccess {
+  Usual,     // as the user's file-creation mask allows, as for any document
+  OwnerOnly, // private copies of the user's text
+};
+
+// The same for contents made in parts, so that a large file need not be built whole first:
+// `contents` calls `write` with each part in order. An exception from `contents` aborts the
+// replace like a failed write.
+using WritePart = std::function<void(std::string_view part)>;
+void writeFileAtomically(const std::string &path, const std::function<void(const WritePart &write)> &contents,
+                         SpecialTarget special, NewFileAccess access = NewFileAccess::Usual);

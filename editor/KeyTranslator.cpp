@@ -66,12 +66,16 @@ bool mayType(const QKeyEvent &event) {
   return !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-std::string typedBytes(const QString &text) {
+std::string typedBytes(const QString &text, std::size_t *replaced) {
   std::string bytes;
+  std::size_t questionMarks = 0;
   for (char32_t ch : text.toUcs4()) {
     if (isControl(ch)) continue;
-    bytes.push_back(static_cast<char>(codepage::fromUnicode(ch).value_or('?')));
+    const auto byte = codepage::fromUnicode(ch);
+    if (!byte) ++questionMarks;
+    bytes.push_back(static_cast<char>(byte.value_or('?')));
   }
+  if (replaced) *replaced = questionMarks;
   return bytes;
 }
 

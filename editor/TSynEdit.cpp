@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 TSynEdit::TSynEdit(QWidget *parent)
@@ -125,6 +126,7 @@ void TSynEdit::updateCaretArea() {
 void TSynEdit::linesChanged(int index, int count) {
   updateLines(index + 1, index + count);
   m_accessibility->linesChanged(index, count);
+  emit linesEdited(index, count, count);
 }
 
 void TSynEdit::linesInserted(int index, int count) {
@@ -132,12 +134,14 @@ void TSynEdit::linesInserted(int index, int count) {
   updateLines(index + 1, m_model.topLine() + m_model.linesInWindow());
   syncScrollBars();
   m_accessibility->linesInserted(index, count);
+  emit linesEdited(index, 0, count);
 }
 
 void TSynEdit::linesDeleted(int index, int count) {
   updateLines(index + 1, m_model.topLine() + m_model.linesInWindow());
   syncScrollBars();
   m_accessibility->linesDeleted(index, count);
+  emit linesEdited(index, count, 0);
 }
 
 void TSynEdit::caretMoved() {
@@ -161,6 +165,7 @@ void TSynEdit::updateEnded() {
   m_paintedCaret = m_model.caretXY();
   viewport()->update();
   m_accessibility->updateEnded();
+  emit linesReplaced();
 }
 
 void TSynEdit::readOnlyChanged() { m_accessibility->readOnlyChanged(); }
@@ -174,7 +179,19 @@ void TSynEdit::setClipboard(const std::string &bytes, SelectionMode mode) {
 std::optional<ClipboardText> TSynEdit::clipboardText() {
   const QClipboard *clipboard = QGuiApplication::clipboard();
   if (!clipboard) return std::nullopt;
-  return clipboardmime::fromMimeData(clipboard->mimeData());
+  std::size_t replaced = 0;
+  auto text = clipboardmime::fromMimeData(clipboard->mimeData(), &replaced);
+  // The model asks for the clipboard only to paste it, and pastes what it gets.
+  if (text) reportReplaced(replaced);
+  return text;
+}
+
+void TSynEdit::reportReplaced(std::size_t count) {
+  if (count == 0) return;
+  // Queued: whoever listens may show a message box, which must not open in the middle of the
+  // model's paste or of a drop that the other program is still waiting for.
+  const int reported = static_cast<int>(std::min<std::size_t>(count, std::numeric_limits<int>::max()));
+  QMetaObject::invokeMethod(this, [this, reported] { emit charactersReplaced(reported); }, Qt::QueuedConnection);
 }
 
 // ---- Events -------------------------------------------------------------------------------------
@@ -258,8 +275,11 @@ void TSynEdit::handleKey(QKeyEvent *event) {
 
 void TSynEdit::inputMethodEvent(QInputMethodEvent *event) {
   guarded(this, [&] {
-    const std::string bytes = keytranslate::typedBytes(event->commitString());
-    if (!bytes.empty()) m_model.typeText(bytes);
+    std::size_t replaced = 0;
+    const std::string bytes = keytranslate::typedBytes(event->commitString(), &replaced);
+    if (bytes.empty() || m_model.readOnly()) return;
+    m_model.typeText(bytes);
+    reportReplaced(replaced);
   });
   event->accept();
 }

@@ -68,6 +68,15 @@ public:
   void setClipboard(const std::string &bytes, SelectionMode mode) override;
   std::optional<ClipboardText> clipboardText() override;
 
+signals:
+  // The line list changed: `removed` lines at 0-based `index` gave way to `inserted` lines.
+  void linesEdited(int index, int removed, int inserted);
+  // Any number of lines may have changed at once (a load, Replace All).
+  void linesReplaced();
+  // A paste, a drop or an input-method commit held `count` characters that the code page
+  // cannot hold; they went into the text as "?". Sent once per operation, after it ended.
+  void charactersReplaced(int count);
+
 protected:
   bool event(QEvent *event) override;
   void changeEvent(QEvent *event) override;
@@ -102,6 +111,8 @@ private:
   void handleKey(QKeyEvent *event);
   // Where a drag over the view would drop (drawn as a bar caret), or nothing.
   void setDropMark(std::optional<BufferCoord> pos);
+  // Sends charactersReplaced once the running operation has ended (nothing for 0).
+  void reportReplaced(std::size_t count);
 
   EditorModel m_model;
   std::unique_ptr<EditorAccessibility> m_accessibility;

@@ -324,4 +324,5 @@ void TForm1::connectHandlers() {
     if (errlist->hasFocus() && QApplication::mouseButtons() == Qt::NoButton)
       guarded(this, [this] { errlistClick(); });
   });
+  connect(editor, &TSynEdit::charactersReplaced, this, &TForm1::editorCharactersReplaced);
 }

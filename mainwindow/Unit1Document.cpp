@@ -3,11 +3,13 @@
 
 #include "Unit1.h"
 
+#include "FileWatch.h"
 #include "LineCheck.h"
 #include "LocalFiles.h"
 #include "MemoryAdvice.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
+#include "RecoveryKeeper.h"
 #include "TSynEdit.h"
 #include "TableReader.h"
 #include "TableWriter.h"
@@ -88,6 +90,7 @@ void TForm1::setProgress(std::size_t done, std::size_t total) {
 void TForm1::openfile(const QString &fileName) {
   if (!isExistingFile(fileName)) return;
   const std::string path = localPath(fileName);
+  const FileStamp version = FileStamp::of(fileName);
   try {
     // Only a regular file is opened: a named pipe or a device would keep the window waiting or
     // reading for ever. A file that cannot be read or is damaged throws here, before the editor
@@ -98,7 +101,9 @@ void TForm1::openfile(const QString &fileName) {
       fillEditor(table.reader());
     }
     m_currentfile = fileName;
+    m_fileWatch->follow(fileName, version);
     model().markSaved();
+    m_recovery->forget();
     warnAboutChanges(table.reader());
   } catch (const std::bad_alloc &) {
     // The lines are handed to the editor only once they are all made: it still holds its old ones.
@@ -187,8 +192,11 @@ void TForm1::savefile(const QString &fileName) {
   if (target != fileName && target != m_currentfile && isExistingFile(target) &&
       prompts.confirmReplace(target) == OverwriteAnswer::Keep)
     return;
+  if (!mayOverwrite(target)) return;
   // A failure leaves the old file as it was and the document modified: the report says why.
   writeFileAtomically(localPath(target), image, SpecialTarget::Refuse);
+  m_fileWatch->follow(target, FileStamp::of(target));
   m_currentfile = target;
   model().markSaved();
+  m_recovery->forget();
 }

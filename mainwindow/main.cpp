@@ -1,14 +1,17 @@
-// The program body: the application, its one window, the file named on the command line, the
-// event loop. Errors met on the way are reported and the program goes on; it ends with 0.
+// The program body: the application, its one window, the file named on the command line (and
+// the unsaved edits an earlier run left), the event loop. Errors met on the way are reported and
+// the program goes on; it ends with 0.
 
 #include "ApplicationIcon.h"
 #include "CommandLine.h"
 #include "ErrorReport.h"
+#include "ExitSignals.h"
 #include "Unit1.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -43,6 +46,13 @@ int main(int argc, char **argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("jmq-editor"));
 
   TForm1 form;
+  // Told to end from outside (SIGTERM, a closed terminal, Ctrl+C): the unsaved edits go into
+  // the recovery copy at once and the process ends, asking nothing. The next start offers them.
+  const ExitSignals exitSignals([&form](int) {
+    const std::string failure = form.keepEditsForExit();
+    if (!failure.empty()) std::fprintf(stderr, "jmq-editor: the unsaved edits could not be kept: %s\n", failure.c_str());
+    std::_Exit(0);
+  });
   // The file named on the command line is loaded before the window is first shown, so an
   // error box about it comes first.
   guarded(nullptr, [&] { form.FormCreate(arguments); });

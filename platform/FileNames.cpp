@@ -1,8 +1,13 @@
 #include "FileNames.h"
 
+#include <QDir>
 #include <QUrl>
 
+#include <cstdlib>
+#include <memory>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace filenames {
 
@@ -98,6 +103,14 @@ QString localFile(const QUrl &url) {
   // A URL with a host names a file on another machine, which Qt spells as a network path.
   if (!url.host().isEmpty()) return url.toLocalFile();
   return fromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
+
+QString absoluteName(const QString &name) {
+  if (name.isEmpty()) return name;
+  if (name.startsWith(QLatin1Char('/'))) return QDir::cleanPath(name);
+  const std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
+  if (!folder) return name;
+  return QDir::cleanPath(fromBytes(folder.get()) + QLatin1Char('/') + name);
 }
 
 FileKind kindOf(const QString &name) {

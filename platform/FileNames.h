@@ -23,6 +23,10 @@ QByteArray toBytes(const QString &name);
 // the bytes of the name); an empty string for a URL that names no local file.
 QString localFile(const QUrl &url);
 
+// `name` as an absolute name, with redundant "." and ".." steps removed: relative names are
+// taken from the working folder, whose bytes are kept too (QFileInfo would lose them).
+QString absoluteName(const QString &name);
+
 enum class FileKind { Missing, Directory, Regular, Other };
 // What `name` names, after symbolic links.
 FileKind kindOf(const QString &name);

@@ -8,6 +8,7 @@
 #include "SearchReplace.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 EditorModel::EditorModel() = default;
@@ -179,6 +180,9 @@ void EditorModel::noteLineWidth(const std::string &line) {
 bool EditorModel::modified() const { return m_undoList.stateId() != m_savedState; }
 
 void EditorModel::markSaved() { m_savedState = m_undoList.stateId(); }
+
+// No state of the undo list ever bears this name: serials count up from 1.
+void EditorModel::markUnsaved() { m_savedState = std::numeric_limits<std::uint64_t>::max(); }
 
 void EditorModel::setMaxUndo(int entries) {
   m_undoList.setCapacity(entries);

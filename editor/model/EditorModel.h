@@ -84,6 +84,9 @@ public:
   // True when the text differs from the state last marked saved (see UndoList.h).
   bool modified() const;
   void markSaved();
+  // Makes the text count as modified until the next markSaved(), whatever undo and redo do:
+  // text that no file holds yet (edits restored from a recovery copy).
+  void markUnsaved();
 
   EditorOptions options() const { return m_options; }
   void setOptions(EditorOptions options) { m_options = options; }

@@ -150,4 +150,15 @@ TEST_F(UndoTest, StateLeftInTheRedoHistoryIsGoneAfterANewChange) {
   EXPECT_TRUE(model.modified());
 }
 
+TEST_F(UndoTest, TextMarkedUnsavedStaysModifiedUntilSaved) {
+  load({"restored"});
+  model.markUnsaved();
+  EXPECT_TRUE(model.modified());
+  type("a");
+  model.undo(); // back to the text as restored, which no file holds
+  EXPECT_TRUE(model.modified());
+  model.markSaved();
+  EXPECT_FALSE(model.modified());
+}
+
 } // namespace

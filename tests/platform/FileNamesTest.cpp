@@ -1,6 +1,7 @@
 // File names that keep their bytes through a QString, also when the bytes are not UTF-8.
 #include "FileNames.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -69,6 +70,14 @@ TEST(FileNames, UrlsAndFilesReachTheFileByItsBytes) {
   EXPECT_EQ(filenames::localFile(QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"))), name);
   EXPECT_EQ(filenames::localFile(QUrl::fromLocalFile("/tmp/a b.jmq")), "/tmp/a b.jmq");
   EXPECT_EQ(filenames::localFile(QUrl("https://example.org/a.jmq")), QString());
+
+  // Made absolute from the working folder without losing the stray byte.
+  const QString folder = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  EXPECT_EQ(filenames::toBytes(filenames::absoluteName(filenames::fromBytes("./sub/../caf\xE9.jmq"))), bytes);
+  ASSERT_TRUE(QDir::setCurrent(folder));
+  EXPECT_EQ(filenames::absoluteName(name), name);
+  EXPECT_EQ(filenames::absoluteName("/a/./b/../c.jmq"), "/a/c.jmq");
 
   EXPECT_EQ(filenames::kindOf(name), filenames::FileKind::Regular);
   EXPECT_EQ(filenames::kindOf(dir.path()), filenames::FileKind::Directory);

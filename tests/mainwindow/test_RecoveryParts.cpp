@@ -1,0 +1,335 @@
+// The parts of the recovery copy: its file (whole and damaged), the slots that keep two
+// processes from taking each other's copies, the copy of the lines taken a slice at a time
+// while editing goes on, and the signals that ask the process to end.
+
+#include "ExitSignals.h"
+#include "InjectedFileCalls.h"
+#include "LineSnapshot.h"
+#include "PackedLines.h"
+#include "RecoveryFile.h"
+#include "RecoverySlot.h"
+#include "TSynEdit.h"
+#include "model/EditorModel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <random>
+
+#include <unistd.h>
+
+namespace {
+
+std::string fileBytes(const QString &path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return file.readAll().toStdString();
+}
+
+void putBytes(const QString &path, const std::string &bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// Longer than the blocks that hold the lines of a copy.
+constexpr std::size_t kLongLine = std::size_t{3} << 19;
+
+RecoveryCopy sampleCopy() {
+  RecoveryCopy copy;
+  copy.fileName = QString::fromUtf8("/tmp/t\u00E4bles/a b.jmq");
+  copy.base = FileStamp{true, 2049, 123456789, 4242, 1'700'000'000'123'456'789};
+  // Any bytes a line can hold, a carriage return and a line feed from a loaded table included.
+  copy.lines = {"[A] one", "", std::string("[B] \x80\xFF\r\n\x01", 10), std::string(kLongLine, 'x')};
+  return copy;
+}
+
+std::vector<std::string> copies(const QString &dir) {
+  std::vector<std::string> names;
+  for (const QString &name : QDir(dir).entryList({"*.copy"}, QDir::Files)) names.push_back(name.toStdString());
+  return names;
+}
+
+} // namespace
+
+TEST(RecoveryFile, WrittenCopyReadsBackWholeAndLeavesNoTemporaryFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.copy");
+  const RecoveryCopy copy = sampleCopy();
+  writeRecoveryFile(path, copy);
+  const RecoveryCopy back = readRecoveryFile(path);
+  EXPECT_EQ(back.fileName, copy.fileName);
+  EXPECT_EQ(back.base, copy.base);
+  EXPECT_EQ(back.lines.toStrings(), copy.lines.toStrings());
+  EXPECT_EQ(readRecoveryHeader(path).fileName, copy.fileName);
+  EXPECT_TRUE(readRecoveryHeader(path).lines.empty());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.copy"});
+  EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions{});
+
+  // An empty unnamed document is a copy too.
+  writeRecoveryFile(path, RecoveryCopy{});
+  EXPECT_TRUE(readRecoveryFile(path).lines.empty());
+  EXPECT_TRUE(readRecoveryFile(path).fileName.isEmpty());
+}
+
+TEST(RecoveryFile, DamagedCopiesAreRefusedWithWhatIsWrong) {
+  QTemporaryDir dir;
+  const QString good = dir.filePath("good.copy");
+  writeRecoveryFile(good, sampleCopy());
+  const std::string whole = fileBytes(good);
+  const std::size_t headerEnd = whole.size() - (4 + 7) - 4 - (4 + 10) - (4 + kLongLine);
+  std::string hugeCount = whole;
+  hugeCount.replace(headerEnd - 8, 8, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x0F", 8));
+  std::string longName = whole;
+  longName.replace(15, 4, std::string("\x00\x00\x02\x00", 4));
+  struct Case {
+    const char *what;
+    std::string bytes;
+    const char *message;
+  } cases[] = {
+      {"empty", "", "not a recovery copy"},
+      {"another file", "TKEY\x0c\0\0\0", "not a recovery copy"},
+      {"cut in the header", whole.substr(0, 30), "cut off in its header"},
+      {"cut in the last line", whole.substr(0, whole.size() - 1), "cut off in line 4 of 4"},
+      {"cut inside a middle line", whole.substr(0, headerEnd + 11 + 4 + 4 + 5), "cut off in line 3 of 4"},
+      {"cut after the first line", whole.substr(0, headerEnd + 11), "it counts 4 lines in 11 bytes"},
+      {"bytes after the last line", whole + "z", "1 bytes follow its last line"},
+      {"line count beyond the bytes", hugeCount, "lines in"},
+      {"name longer than any name", longName, "its file name is 131072 bytes long"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = dir.filePath("bad.copy");
+    putBytes(path, c.bytes);
+    try {
+      readRecoveryFile(path);
+      ADD_FAILURE() << "read without complaint";
+    } catch (const std::runtime_error &e) {
+      EXPECT_NE(std::string(e.what()).find(path.toStdString()), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(RecoveryFile, AFailedWriteKeepsTheOldCopyAndSaysWhy) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.copy");
+  writeRecoveryFile(path, sampleCopy());
+  const std::string before = fileBytes(path);
+  {
+    // The disk is full after the first bytes of the new copy.
+    InjectedFileCalls injected;
+    injected.calls().write = [](int fd, const void *bytes, std::size_t count) -> ssize_t {
+      if (count <= 4) return ::write(fd, bytes, count);
+      errno = ENOSPC;
+      return -1;
+    };
+    try {
+      writeRecoveryFile(path, RecoveryCopy{});
+      ADD_FAILURE() << "no failure reported";
+    } catch (const std::runtime_error &e) {
+      EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(fileBytes(path), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.copy"}) << "no new file left behind";
+}
+
+// ---- Slots ----------------------------------------------------------------------------------
+
+TEST(RecoverySlot, ACopyIsClaimedOnlyOnceItsOwnerHasEnded) {
+  QTemporaryDir dir;
+  const QString state = dir.filePath("state/jmq-editor");
+  const QString table = "/tables/a.jmq";
+  std::optional<RecoverySlot> owner = RecoverySlot::create(state);
+  writeRecoveryFile(owner->copyPath(), RecoveryCopy{table, {}, {"[A] mine"}});
+  EXPECT_EQ(QFile::permissions(state) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions{});
+
+  // The owner runs: nobody takes its copy.
+  EXPECT_FALSE(RecoverySlot::claimLeftCopy(state, table));
+  // The owner ends without a clean exit: its copy stays and can be taken, by one start only,
+  // and only for its own file.
+  owner.reset();
+  EXPECT_EQ(copies(state).size(), 1u);
+  EXPECT_FALSE(RecoverySlot::claimLeftCopy(state, "/tables/other.jmq"));
+  EXPECT_FALSE(RecoverySlot::claimLeftCopy(state, QString()));
+  auto first = RecoverySlot::claimLeftCopy(state, table);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(readRecoveryFile(first->copyPath()).lines.toStrings(), std::vector<std::string>{"[A] mine"});
+  EXPECT_FALSE(RecoverySlot::claimLeftCopy(state, table)) << "taken twice";
+
+  // Given up, the copy is gone for good; a slot that never wrote leaves nothing behind.
+  std::move(*first).discard();
+  first.reset();
+  RecoverySlot::create(state);
+  EXPECT_EQ(QDir(state).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+// A process killed after a save leaves a lock file and no copy; a running one keeps its own.
+TEST(RecoverySlot, LockFilesWithoutACopyOfEndedProcessesAreClearedAway) {
+  QTemporaryDir dir;
+  const QString state = dir.path();
+  putBytes(state + "/123-dead.lock", "");
+  RecoverySlot running = RecoverySlot::create(state);
+  EXPECT_FALSE(RecoverySlot::claimLeftCopy(state, QString()));
+  EXPECT_EQ(QDir(state).entryList(QDir::Files).size(), 1);
+  EXPECT_FALSE(QFile::exists(state + "/123-dead.lock"));
+}
+
+TEST(RecoverySlot, TheNewestLeftCopyOfTheFileComesFirst) {
+  QTemporaryDir dir;
+  const QString state = dir.path();
+  for (const char *line : {"[A] older", "[A] newer"}) {
+    RecoverySlot slot = RecoverySlot::create(state);
+    writeRecoveryFile(slot.copyPath(), RecoveryCopy{QString(), {}, {line}});
+    const QDateTime when = QDateTime::currentDateTime().addSecs(line[4] == 'o' ? -60 : 0);
+    QFile copy(slot.copyPath());
+    ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(copy.setFileTime(when, QFileDevice::FileModificationTime));
+  }
+  auto newest = RecoverySlot::claimLeftCopy(state, QString());
+  ASSERT_TRUE(newest);
+  EXPECT_EQ(readRecoveryFile(newest->copyPath()).lines.toStrings(), std::vector<std::string>{"[A] newer"});
+  auto older = RecoverySlot::claimLeftCopy(state, QString());
+  ASSERT_TRUE(older);
+  EXPECT_EQ(readRecoveryFile(older->copyPath()).lines.toStrings(), std::vector<std::string>{"[A] older"});
+}
+
+TEST(RecoverySlot, FolderComesFromXdgStateHomeWhenItIsAbsolute) {
+  const QByteArray saved = qgetenv("XDG_STATE_HOME");
+  struct Case {
+    const char *value;
+    QString folder;
+  } cases[] = {
+      {"/var/state", "/var/state/jmq-editor"},
+      {"relative/state", QDir::homePath() + "/.local/state/jmq-editor"},
+      {"", QDir::homePath() + "/.local/state/jmq-editor"},
+  };
+  for (const Case &c : cases) {
+    qputenv("XDG_STATE_HOME", c.value);
+    EXPECT_EQ(recoveryDirectory(), c.folder) << c.value;
+  }
+  qputenv("XDG_STATE_HOME", saved);
+}
+
+// ---- The copy of the lines ----------------------------------------------------------------------
+
+// A random editing session on a real editor; between its commands the snapshot copies a few
+// lines at a time. Every copy it finishes must be the document exactly as it then stands.
+TEST(LineSnapshot, CopyTakenBetweenEditsIsTheDocumentAsItStandsWhenFinished) {
+  constexpr EditorCommand kCommands[] = {
+      ecChar, ecChar, ecLineBreak, ecLineBreak, ecDeleteChar, ecDeleteLastChar, ecDeleteLine,
+      ecInsertLine, ecBlockIndent, ecUp, ecDown, ecPageDown, ecPageUp, ecSelDown, ecSelPageDown,
+      ecSelLineEnd, ecNormalSelect, ecColumnSelect, ecLineSelect, ecCopy, ecCut, ecPaste,
+      ecPaste, ecUndo, ecRedo, ecEditorTop, ecEditorBottom, ecSelectAll,
+  };
+  TSynEdit editor;
+  EditorModel &model = editor.model();
+  LineSnapshot snapshot;
+  QObject::connect(&editor, &TSynEdit::linesEdited, [&](int index, int removed, int inserted) {
+    snapshot.linesEdited(model, index, removed, inserted);
+  });
+  QObject::connect(&editor, &TSynEdit::linesReplaced, [&] { snapshot.restart(); });
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 120; ++i) lines.push_back("[K" + std::to_string(i) + "] text " + std::to_string(i));
+    model.setLines(lines);
+    model.setMaxUndo(1000);
+    snapshot.restart();
+    int finished = 0;
+    for (int step = 0; step < 1500; ++step) {
+      if (step % 41 == 0) model.setCaretXY({static_cast<int>(rng() % 12) + 1, static_cast<int>(rng() % 130) + 1});
+      if (step % 97 == 0) model.searchReplace("1", "\n", ssoReplaceAll); // an update state
+      else model.executeCommand(kCommands[rng() % std::size(kCommands)], "ab]"[rng() % 3]);
+      if (!snapshot.copyMore(model, rng() % 9)) continue;
+      PackedLines copy = snapshot.take();
+      ASSERT_EQ(copy.toStrings(), model.lines()) << "step " << step;
+      ++finished;
+      snapshot.giveBack(std::move(copy)); // the next copy reuses its memory
+      snapshot.restart();
+    }
+    EXPECT_GT(finished, 20);
+  }
+}
+
+// Random edits of a long list against a plain vector of strings: runs are cut, emptied and
+// spanned by one removal, and a cleared list writes new lines into the blocks of the old ones
+// (one of them longer than any block).
+TEST(PackedLines, EditsMatchAPlainListAndAClearedListReusesItsBlocks) {
+  std::mt19937 rng(7);
+  PackedLines lines;
+  std::vector<std::string> expected;
+  const auto someLine = [&](std::size_t n) {
+    return std::to_string(n) + std::string(rng() % 60, static_cast<char>('a' + rng() % 26));
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    lines.clear();
+    expected.clear();
+    for (std::size_t i = 0; i < 20000; ++i) {
+      expected.push_back(i == 777 ? std::string(kLongLine + static_cast<std::size_t>(round), 'L') : someLine(i));
+      lines.push_back(expected.back());
+    }
+    for (int step = 0; step < 60; ++step) {
+      const std::size_t at = rng() % (expected.size() + 1);
+      switch (rng() % 3) {
+      case 0: { // up to 9000 lines: enough to cut a run in two
+        std::vector<std::string> added;
+        for (std::size_t n = rng() % 9000; n > 0; --n) added.push_back(someLine(n));
+        const std::vector<std::string_view> views(added.begin(), added.end());
+        lines.insert(at, views);
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+        break;
+      }
+      case 1: { // up to 12000 lines: across runs, emptying some
+        const std::size_t count = std::min<std::size_t>(rng() % 12000, expected.size() - at);
+        lines.erase(at, count);
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at),
+                       expected.begin() + static_cast<std::ptrdiff_t>(at + count));
+        break;
+      }
+      default:
+        if (at == expected.size()) break;
+        expected[at] = someLine(at);
+        lines.replace(at, expected[at]);
+      }
+      ASSERT_EQ(lines.size(), expected.size());
+    }
+    ASSERT_EQ(lines.toStrings(), expected);
+    if (!expected.empty()) {
+      EXPECT_EQ(lines[expected.size() / 2], expected[expected.size() / 2]);
+    }
+  }
+}
+
+// ---- Signals ------------------------------------------------------------------------------------
+
+TEST(ExitSignals, EachSignalArrivesBetweenEvents) {
+  std::vector<int> received;
+  {
+    ExitSignals handlers([&](int signal) { received.push_back(signal); });
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+      ASSERT_EQ(std::raise(signal), 0);
+      EXPECT_TRUE(received.empty()) << "called inside the signal handler";
+      for (int i = 0; i < 100 && received.empty(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      EXPECT_EQ(received, std::vector<int>{signal});
+      received.clear();
+    }
+  }
+  // The handlers before are back: with SIGHUP ignored, raising it does nothing.
+  std::signal(SIGHUP, SIG_IGN);
+  {
+    ExitSignals handlers([&](int signal) { received.push_back(signal); });
+  }
+  ASSERT_EQ(std::raise(SIGHUP), 0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(received.empty());
+  std::signal(SIGHUP, SIG_DFL);
+}
