@@ -1,41 +1,55 @@
 # make test   install what is missing, build with AddressSanitizer + UndefinedBehaviorSanitizer, run every test
 # make run    install what is missing, build and start the editor (FILE=path opens a table)
+# make deb    install what is missing, build the Debian package (build/deb/jmq-editor_*.deb)
 # make bench  the benchmarks, in an optimised build
 # make fuzz   ten minutes of fuzzing the file reader
-.PHONY: deps test run bench fuzz clean
+#
+# Each command configures its build folder every time (under a second once it exists), so
+# that the settings below reach folders made by an older version of this file.
+.PHONY: deps test run deb bench fuzz clean configure-test
 
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 RELEASE_DIR := build/release
+DEB_DIR := build/deb
 BENCH_DIR := build/bench
 FILE ?=
+# More settings for the package's build. CI adds the tests and benchmarks with warnings as
+# errors, so that one g++ build compiles everything and also yields the package.
+DEB_CMAKE_ARGS ?=
+# Debian's hardening flags, as a Debian package build would pass them.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
 deps:
 	@bash scripts/install-deps
 
-$(TEST_DIR)/build.ninja:
+configure-test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-	  -DCMAKE_CXX_COMPILER=clang++ -DJMQ_SANITIZE=ON
+	  -DCMAKE_CXX_COMPILER=clang++ -DJMQ_SANITIZE=ON -DBUILD_TESTING=ON \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
-test: deps $(TEST_DIR)/build.ninja
+test: configure-test
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
-$(RELEASE_DIR)/build.ninja:
-	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DJMQ_TESTS=OFF
-
-run: deps $(RELEASE_DIR)/build.ninja
+run: deps
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 	$(RELEASE_DIR)/mainwindow/jmq-editor $(FILE)
 
-$(BENCH_DIR)/build.ninja:
-	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DJMQ_TESTS=OFF -DJMQ_BENCH=ON
+deb: deps
+	cmake -S . -B $(DEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+	  -DBUILD_TESTING=OFF -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" $(DEB_CMAKE_ARGS)
+	cmake --build $(DEB_DIR) -j $(JOBS)
+	cd $(DEB_DIR) && cpack
 
-bench: deps $(BENCH_DIR)/build.ninja
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DJMQ_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
-fuzz: deps $(TEST_DIR)/build.ninja
+fuzz: configure-test
 	cmake --build $(TEST_DIR) -j $(JOBS) --target fuzz_reader
 	mkdir -p build/fuzz-corpus
 	$(TEST_DIR)/fuzz/fuzz_reader -max_total_time=600 -rss_limit_mb=2048 -timeout=10 \

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+class FileError;
+
 enum class ExitCode { Success = 0, CheckFailed = 1, Error = 2 };
 
 class CliFailure : public std::runtime_error {
@@ -15,3 +17,7 @@ public:
 private:
   ExitCode m_code;
 };
+
+// How jmq words a file that cannot be opened, read or written: the name, what failed and the
+// system's reason, once.
+std::string messageFor(const FileError &error);

@@ -1,14 +1,12 @@
 #include "Commands.h"
 
-#include "InputText.h"
+#include "Input.h"
 #include "LineCheck.h"
 #include "OutputBuffer.h"
-#include "TableInput.h"
+#include "TableFile.h"
 #include "TableReader.h"
 #include "TableWriter.h"
 #include "codepage.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,39 +17,31 @@ namespace {
 void warn(const std::string &message) { std::fprintf(stderr, "jmq: %s\n", message.c_str()); }
 
 void warnAboutChanges(const TableReader &reader) {
-  for (const EntryChange &change : reader.changes()) {
-    const std::string where = reader.fileName() + ": warning: entry " + std::to_string(change.entry);
-    switch (change.kind) {
-    case EntryChange::Kind::BracketInText:
-      warn(where + ": its text holds \"]\", so a table built from its line splits name and text at that \"]\"");
-      break;
-    case EntryChange::Kind::UnitAbove255:
-      warn(where + ": its text holds units above 255, which a table built again stores as their low byte");
-      break;
-    }
-  }
+  for (const EntryChange &change : reader.changes())
+    warn(reader.fileName() + ": warning: entry " + std::to_string(change.entry) + ": " + describeChange(change));
 }
 
-std::vector<std::string> readLinesOrTable(const Invocation &inv) {
-  if (inv.checkInput == CheckInput::Lines) return readEntryLines(readInput(inv.file), inv.encoding, inputName(inv.file));
-  return readWholeTable(inv.file).lines();
+// A table is checked from its reader: its lines are never made, so that entries sharing a long
+// text cost no more than the file.
+std::vector<std::string> checkInput(const Invocation &inv) {
+  if (inv.checkInput == CheckInput::Lines) return checkLines(readEntryLines(readText(inv.file), inv.encoding));
+  return checkTable(readTable(inv.file).reader());
 }
 
 } // namespace
 
 ExitCode runDump(const Invocation &inv) {
-  const TableInput input(inv.file);
-  const TableReader &reader = input.reader();
+  const TableFile table = readTable(inv.file);
+  const TableReader &reader = table.reader();
   if (!reader.entriesWithLineBreaks().empty())
     throw CliFailure(reader.fileName() + ": entry " + std::to_string(reader.entriesWithLineBreaks().front()) +
                      ": its name or text holds a line break, so it cannot be written as one line");
   warnAboutChanges(reader);
   OutputBuffer out(STDOUT_FILENO, "standard output");
   if (inv.encoding == Encoding::Raw) {
-    // Bytes as stored: many lines at a time straight into the buffer.
-    constexpr std::size_t kBatch = 4096;
-    for (std::size_t i = 0; i < reader.count(); i += kBatch) {
-      reader.appendLines(out.text(), i, std::min(reader.count(), i + kBatch));
+    // Bytes as stored: lines straight into the buffer, a buffer's worth at a time.
+    for (std::size_t i = 0; i < reader.count();) {
+      i = reader.appendLinesUntil(out.text(), i, OutputBuffer::kChunk);
       out.flushIfFull();
     }
   } else {
@@ -69,8 +59,7 @@ ExitCode runDump(const Invocation &inv) {
 }
 
 ExitCode runBuild(const Invocation &inv) {
-  const std::vector<std::string> lines =
-      readEntryLines(readInput(inv.file), inv.encoding, inputName(inv.file));
+  const std::vector<std::string> lines = readEntryLines(readText(inv.file), inv.encoding);
   const std::vector<std::string> messages = checkLines(lines);
   if (!messages.empty()) {
     OutputBuffer err(STDERR_FILENO, "standard error");
@@ -78,16 +67,19 @@ ExitCode runBuild(const Invocation &inv) {
     err.flush();
     return ExitCode::CheckFailed;
   }
+  std::string image;
   try {
-    writeFileAtomically(QFile::decodeName(inv.output.c_str()), buildTable(lines));
+    image = buildTable(lines);
   } catch (const TableError &error) {
     throw CliFailure(inv.output + ": " + error.what());
   }
+  // A named pipe or a device (/dev/stdout) gets the table where it stands.
+  writeFileAtomically(inv.output, image, SpecialTarget::WriteThrough);
   return ExitCode::Success;
 }
 
 ExitCode runCheck(const Invocation &inv) {
-  const std::vector<std::string> messages = checkLines(readLinesOrTable(inv));
+  const std::vector<std::string> messages = checkInput(inv);
   OutputBuffer out(STDOUT_FILENO, "standard output");
   for (const std::string &message : messages) out.text().append(message).push_back('\n');
   out.flush();

@@ -6,10 +6,6 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace {
-constexpr std::size_t kChunk = std::size_t{1} << 20;
-}
-
 OutputBuffer::OutputBuffer(int fd, std::string name) : m_fd(fd), m_name(std::move(name)) {
   m_text.reserve(kChunk + kChunk / 4);
 }

@@ -6,6 +6,9 @@
 
 class OutputBuffer {
 public:
+  // The bytes gathered before a write.
+  static constexpr std::size_t kChunk = std::size_t{1} << 20;
+
   OutputBuffer(int fd, std::string name);
   OutputBuffer(const OutputBuffer &) = delete;
   OutputBuffer &operator=(const OutputBuffer &) = delete;

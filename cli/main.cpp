@@ -2,6 +2,7 @@
 #include "Arguments.h"
 #include "CliFailure.h"
 #include "Commands.h"
+#include "TableFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -47,6 +48,13 @@ int main(int argc, char **argv) {
   } catch (const CliFailure &failure) {
     std::fprintf(stderr, "jmq: %s\n", failure.what());
     return static_cast<int>(failure.code());
+  } catch (const FileError &error) {
+    std::fprintf(stderr, "jmq: %s\n", messageFor(error).c_str());
+    return static_cast<int>(ExitCode::Error);
+  } catch (const TableError &error) {
+    // A damaged table: the message names the file, what is wrong and where.
+    std::fprintf(stderr, "jmq: %s\n", error.what());
+    return static_cast<int>(ExitCode::Error);
   } catch (const std::bad_alloc &) {
     std::fputs("jmq: out of memory\n", stderr);
     return static_cast<int>(ExitCode::Error);

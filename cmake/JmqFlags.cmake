@@ -1,5 +1,8 @@
 # Warnings and sanitizers for the project's own targets. Call jmq_target(<name>) on each.
-set(JMQ_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+# The code builds without warnings under g++ and clang; they are errors only when asked for
+# (CMAKE_COMPILE_WARNING_AS_ERROR), so that a newer compiler's new warning never breaks a
+# packager's build.
+set(JMQ_WARNINGS -Wall -Wextra -Wpedantic)
 
 if(JMQ_SANITIZE)
   set(JMQ_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

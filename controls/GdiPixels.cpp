@@ -1,24 +1,26 @@
 #include "GdiPixels.h"
 
-#include <cfloat>
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
-
-static_assert(LDBL_MANT_DIG == 64, "the grey level needs the 80-bit extended type (64-bit significand)");
 
 namespace gdi {
 
 namespace {
 
-void setPixel(QImage &image, int x, int y, QRgb colour) {
-  if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
-  reinterpret_cast<QRgb *>(image.scanLine(y))[x] = colour;
+// Runs `change` on every device pixel of the control pixel (x, y) that lies in the image.
+template <class Change> void forBlock(QImage &image, int x, int y, Change change) {
+  const int top = std::max(0, edge(image, y));
+  const int bottom = std::min(image.height(), edge(image, y + 1));
+  const int left = std::max(0, edge(image, x));
+  const int right = std::min(image.width(), edge(image, x + 1));
+  for (int row = top; row < bottom; ++row) {
+    auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
+    for (int column = left; column < right; ++column) change(line[column]);
+  }
 }
 
 void invertPixel(QImage &image, int x, int y) {
-  if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
-  QRgb &p = reinterpret_cast<QRgb *>(image.scanLine(y))[x];
-  p = (p & 0xFF000000u) | (~p & 0x00FFFFFFu);
+  forBlock(image, x, y, [](QRgb &p) { p = (p & 0xFF000000u) | (~p & 0x00FFFFFFu); });
 }
 
 // The focus outline's dots: a checkerboard anchored at the rectangle's top-left pixel.
@@ -29,6 +31,17 @@ void invertDotted(QImage &image, const Rect &outline, const Rect &part) {
 }
 
 } // namespace
+
+int edge(const QImage &image, int x) {
+  const qreal ratio = image.devicePixelRatio();
+  if (ratio == 1.0) return x;
+  // A device pixel belongs to the control pixel that holds its centre, as in Qt's own fills.
+  return static_cast<int>(std::ceil(x * ratio - 0.5));
+}
+
+void setPixel(QImage &image, int x, int y, QRgb colour) {
+  forBlock(image, x, y, [colour](QRgb &p) { p = colour; });
+}
 
 void line(QImage &image, QPoint from, QPoint to, QRgb colour) {
   // Bresenham from `from` towards `to`, stopping before `to`.
@@ -69,16 +82,6 @@ void copyWithKeyColour(QImage &target, QPoint at, const QImage &source, QRgb key
       setPixel(target, at.x() + x, at.y() + y, p == (key | 0xFF000000u) ? fill : p);
     }
   }
-}
-
-int GrayLevel(int red, int green, int blue) {
-  // Each literal is the extended value nearest to its decimal; x87 arithmetic rounds every
-  // product and sum to nearest-even at 64-bit precision and has no fused multiply-add.
-  const long double r = red;
-  const long double g = green;
-  const long double b = blue;
-  const long double v = (r * 0.3L + g * 0.59L) + b * 0.11L;
-  return static_cast<int>(std::nearbyintl(v));
 }
 
 } // namespace gdi

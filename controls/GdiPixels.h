@@ -3,6 +3,11 @@
 // lines that leave out their end pixel, the dotted inverting focus rectangle, the copy of a
 // bitmap with a transparent key colour, and the grey level of a disabled glyph.
 // All of them work on a QImage in Format_RGB32 and ignore pixels outside it.
+//
+// Coordinates are pixels of the control, as GDI has them. On a screen that scales (an image
+// whose devicePixelRatio() is above 1) each control pixel is the block of device pixels it
+// covers there, so lines and dots stay sharp and as thick as one control pixel; at ratio 1 a
+// block is one pixel.
 
 #include <QImage>
 #include <QPoint>
@@ -18,6 +23,13 @@ struct Rect {
   int bottom;
 };
 
+// The device pixels that control pixel `x` (or `y`) covers start at edge(x) and end before
+// edge(x + 1).
+int edge(const QImage &image, int x);
+
+// Sets one control pixel.
+void setPixel(QImage &image, int x, int y, QRgb colour);
+
 // Sets the pixels of the line from `from` to `to`: the start pixel is drawn, the end pixel not.
 void line(QImage &image, QPoint from, QPoint to, QRgb colour);
 
@@ -29,8 +41,9 @@ void drawFocusRect(QImage &image, Rect r);
 // Copies `source` with its top-left corner at `at`; pixels of the colour `key` become `fill`.
 void copyWithKeyColour(QImage &target, QPoint at, const QImage &source, QRgb key, QRgb fill);
 
-// The grey of a colour: round(r * 0.3 + g * 0.59 + b * 0.11), computed in 80-bit extended
-// precision with the nearest-even rule for the products, the sums and the final rounding.
+// The grey of a colour: round(r * 0.3 + g * 0.59 + b * 0.11), with the values that 80-bit
+// extended precision gives (nearest-even rule for the constants, the products, the sums and
+// the final rounding), computed in integers on every architecture (GrayLevel.cpp).
 int GrayLevel(int red, int green, int blue);
 
 } // namespace gdi

@@ -1,5 +1,6 @@
 #include "Kestobtn.h"
 
+#include "KestobtnAccessible.h"
 #include "VirtualKey.h"
 #include "codepage.h"
 
@@ -50,6 +51,7 @@ bool movesActiveControl(Qt::FocusReason reason) {
 } // namespace
 
 TKestobtn::TKestobtn(QWidget *parent) : QWidget(parent) {
+  installKestobtnAccessibleFactory();
   // The paint fills every pixel, so nothing needs erasing first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   resize(83, 23);

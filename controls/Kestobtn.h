@@ -132,8 +132,8 @@ protected:
 private:
   enum class PressKind { Single, Double };
 
-  // Painting (KestobtnPaint.cpp).
-  QImage render() const;
+  // Painting (KestobtnPaint.cpp), at a screen's device pixel ratio.
+  QImage render(qreal ratio) const;
   void paintCaption(QImage &canvas, QPoint at) const;
   void paintGlyph(QImage &canvas, QPoint at) const;
   void paintBevel(QImage &canvas) const;

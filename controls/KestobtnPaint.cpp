@@ -1,21 +1,27 @@
 // TKestobtn's paint operation. Every paint draws the whole button into a back buffer, from its
 // state alone, and then copies the buffer to the screen; the pixel steps that must match GDI
 // exactly (lines, the focus rectangle, the keyed glyph copy, the grey level) go through gdi::.
+// The buffer has the screen's device pixels: on a screen that scales, the caption is drawn at
+// its full resolution and every frame pixel is a sharp block (GdiPixels.h).
 #include "GdiPixels.h"
 #include "Kestobtn.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <cmath>
+
 void TKestobtn::paintEvent(QPaintEvent *) {
   QPainter painter(this);
-  painter.drawImage(0, 0, render());
+  painter.drawImage(0, 0, render(devicePixelRatioF()));
 }
 
-QImage TKestobtn::render() const {
+QImage TKestobtn::render(qreal ratio) const {
   const int W = width();
   const int H = height();
-  QImage canvas(W, H, QImage::Format_RGB32);
+  QImage canvas(static_cast<int>(std::ceil(W * ratio)), static_cast<int>(std::ceil(H * ratio)),
+                QImage::Format_RGB32);
+  canvas.setDevicePixelRatio(ratio);
   canvas.fill(toQColor(m_color));
 
   const QFontMetrics metrics(font());
@@ -43,7 +49,7 @@ QImage TKestobtn::render() const {
   if (m_roundededges) {
     const QRgb face = toQColor(m_color).rgb();
     for (const QPoint corner : {QPoint(0, 0), QPoint(0, H - 1), QPoint(W - 1, 0), QPoint(W - 1, H - 1)})
-      if (canvas.valid(corner)) canvas.setPixel(corner, face);
+      gdi::setPixel(canvas, corner.x(), corner.y(), face);
   }
   if (m_enabled && m_hasFocus && m_drawFocusrect) paintFocus(canvas);
   return canvas;

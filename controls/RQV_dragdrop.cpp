@@ -1,7 +1,8 @@
 #include "RQV_dragdrop.h"
 
+#include "FileNames.h"
+
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
@@ -49,9 +50,9 @@ void TRQV_dragdrop::handleDrop(const QDropEvent &drop) {
   m_names.clear();
   const QList<QUrl> urls = drop.mimeData() ? drop.mimeData()->urls() : QList<QUrl>();
   for (const QUrl &url : urls) {
-    if (!url.isLocalFile()) continue;
-    const QString name = url.toLocalFile();
-    if (QFileInfo(name).isFile()) m_names.append(name);
+    // The name keeps the bytes the URL carries, also when they are not UTF-8.
+    const QString name = filenames::localFile(url);
+    if (filenames::kindOf(name) == filenames::FileKind::Regular) m_names.append(name);
   }
   if (m_names.isEmpty() || !onfilesdropped) return;
   // The handler gets a shared copy: a drop that arrives while it runs (it may process waiting

@@ -1,16 +1,30 @@
 #include "ByteCursor.h"
 
+#include <cstring>
+
+ByteCursor::ByteCursor(std::string_view bytes)
+    : ByteCursor(bytes.size(), [bytes](std::uint64_t offset, char *to, std::size_t count) {
+        std::memcpy(to, bytes.data() + offset, count);
+      }) {}
+
 std::optional<SectionHeader> ByteCursor::readHeader() {
   if (remaining() < texttable::kHeaderSize) return std::nullopt;
-  const SectionHeader header = texttable::loadHeader(m_bytes.data() + m_offset);
+  char bytes[texttable::kHeaderSize];
+  m_fetch(m_offset, bytes, sizeof bytes);
   m_offset += texttable::kHeaderSize;
-  return header;
+  return texttable::loadHeader(bytes);
 }
 
-std::optional<std::string_view> ByteCursor::take(std::uint64_t count) {
+bool ByteCursor::skip(std::uint64_t count) {
+  if (count > remaining()) return false;
+  m_offset += count;
+  return true;
+}
+
+std::optional<std::string> ByteCursor::take(std::uint64_t count) {
   if (count > remaining()) return std::nullopt;
-  const auto size = static_cast<std::size_t>(count);
-  const std::string_view part = m_bytes.substr(m_offset, size);
-  m_offset += size;
-  return part;
+  std::string bytes(static_cast<std::size_t>(count), '\0');
+  m_fetch(m_offset, bytes.data(), bytes.size());
+  m_offset += count;
+  return bytes;
 }

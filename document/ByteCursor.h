@@ -1,28 +1,42 @@
 #pragma once
-// A read position in a byte image that offers only bounds-checked reads: each either yields
-// what was asked for or nothing, and then the cursor stays where it was.
+// A read position in a file of known size that offers only bounds-checked steps: each either
+// does what was asked or nothing, and then the cursor stays where it was. The file need not be
+// in memory: the few bytes of a header are fetched when it is read, so a length taken from the
+// file is compared with the file's size before anything is read or sized from it.
 
 #include "TextTable.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 class ByteCursor {
 public:
-  explicit ByteCursor(std::string_view bytes) : m_bytes(bytes) {}
+  // Copies the `count` bytes at `offset`, all inside the file, to `to`.
+  using Fetch = std::function<void(std::uint64_t offset, char *to, std::size_t count)>;
 
-  std::size_t offset() const { return m_offset; }
-  std::size_t remaining() const { return m_bytes.size() - m_offset; }
+  ByteCursor(std::uint64_t size, Fetch fetch) : m_size(size), m_fetch(std::move(fetch)) {}
+  // Over bytes in memory.
+  explicit ByteCursor(std::string_view bytes);
+
+  std::uint64_t offset() const { return m_offset; }
+  std::uint64_t size() const { return m_size; }
+  std::uint64_t remaining() const { return m_size - m_offset; }
 
   // An 8-byte section header, or nothing when fewer than 8 bytes remain.
   std::optional<SectionHeader> readHeader();
-  // The next `count` bytes, or nothing when fewer remain. The count is 64-bit so that a
-  // length taken from the file is compared before anything is sized from it.
-  std::optional<std::string_view> take(std::uint64_t count);
+  // Steps over the next `count` bytes, or returns false when fewer remain. The count is 64-bit
+  // so that a length taken from the file is compared before anything is sized from it.
+  bool skip(std::uint64_t count);
+  // The next `count` bytes, or nothing when fewer remain (the count is compared first, as for
+  // skip, so a damaged length never sizes anything).
+  std::optional<std::string> take(std::uint64_t count);
 
 private:
-  std::string_view m_bytes;
-  std::size_t m_offset = 0;
+  std::uint64_t m_size;
+  Fetch m_fetch;
+  std::uint64_t m_offset = 0;
 };

@@ -1,5 +1,7 @@
 #include "LineCheck.h"
 
+#include "TableReader.h"
+
 #include <cstring>
 
 namespace {
@@ -36,20 +38,35 @@ std::string getkey(std::string_view line) { return std::string(splitEntryLine(li
 
 std::string gettext(std::string_view line) { return std::string(splitEntryLine(line).text); }
 
+LineShape lineShape(std::string_view line) {
+  const EntryLineParts parts = splitEntryLine(line);
+  return {line.empty(), parts.name.size(), parts.text.size()};
+}
+
+void linecheck::addLineMessages(std::vector<std::string> &messages, std::size_t index, const LineShape &shape) {
+  if (shape.empty) messages.push_back(message(kEmptyLine, index));
+  if (shape.nameSize == 0) messages.push_back(message(kNoName, index));
+  if (shape.nameSize > kMaxName) messages.push_back(message(kLongName, index));
+  if (shape.textSize == 0) messages.push_back(message(kNoText, index));
+}
+
+void linecheck::addLastLineMessage(std::vector<std::string> &messages, std::size_t index, const LineShape &shape) {
+  if (shape.nameSize > kMaxLastName) messages.push_back(message(kLongLastName, index));
+}
+
 std::vector<std::string> checkLines(const LineSource &lines) {
   std::vector<std::string> messages;
-  std::size_t lastNameSize = 0;
-  // Every rule is applied to every line, whatever earlier rules found.
+  LineShape last{};
   forEachLine(lines, [&](std::size_t i, std::string_view line) {
-    const EntryLineParts parts = splitEntryLine(line);
-    if (line.empty()) messages.push_back(message(kEmptyLine, i));
-    if (parts.name.empty()) messages.push_back(message(kNoName, i));
-    if (parts.name.size() > 8) messages.push_back(message(kLongName, i));
-    if (parts.text.empty()) messages.push_back(message(kNoText, i));
-    lastNameSize = parts.name.size();
+    last = lineShape(line);
+    linecheck::addLineMessages(messages, i, last);
   });
-  if (lines.size() > 0 && lastNameSize > 6) messages.push_back(message(kLongLastName, lines.size() - 1));
+  if (lines.size() > 0) linecheck::addLastLineMessage(messages, lines.size() - 1, last);
   return messages;
+}
+
+std::vector<std::string> checkTable(const TableReader &reader) {
+  return checkShapes(reader.count(), [&reader](std::size_t i) { return reader.lineShape(i); });
 }
 
 std::vector<std::string> checkLines(std::span<const std::string> lines) { return checkLines(StringLines(lines)); }

@@ -21,8 +21,42 @@ std::string getkey(std::string_view line);
 // TEXT: the characters from two past the last "]" to the end (from the second on without one).
 std::string gettext(std::string_view line);
 
+// All that the check needs of a line: whether it is empty, and the sizes of its NAME and TEXT.
+struct LineShape {
+  bool empty;
+  std::size_t nameSize, textSize;
+};
+LineShape lineShape(std::string_view line);
+
 // One message per broken rule, each ending in ": " and the 0-based index of its line: the
 // per-line rules in line order (empty line, empty name, name over 8, empty text), then the
 // rule for the last line (name over 6). Empty when the document can be saved.
 std::vector<std::string> checkLines(const LineSource &lines);
 std::vector<std::string> checkLines(std::span<const std::string> lines);
+
+class TableReader;
+// The same check of the lines a table's entries make, without making them: a table whose
+// entries share long texts is checked in the memory its file takes.
+std::vector<std::string> checkTable(const TableReader &reader);
+
+namespace linecheck {
+// The messages of the per-line rules for the line at `index`; the rare road of checkShapes.
+void addLineMessages(std::vector<std::string> &messages, std::size_t index, const LineShape &shape);
+void addLastLineMessage(std::vector<std::string> &messages, std::size_t index, const LineShape &shape);
+
+inline constexpr std::size_t kMaxName = 8;
+inline constexpr std::size_t kMaxLastName = 6;
+} // namespace linecheck
+
+// The check over `count` lines whose shapes `shapeAt(i)` gives, in the order above.
+template <class ShapeAt> std::vector<std::string> checkShapes(std::size_t count, ShapeAt shapeAt) {
+  std::vector<std::string> messages;
+  // Every rule is applied to every line, whatever earlier rules found.
+  for (std::size_t i = 0; i < count; ++i) {
+    const LineShape shape = shapeAt(i);
+    if (shape.empty || shape.nameSize == 0 || shape.nameSize > linecheck::kMaxName || shape.textSize == 0)
+      linecheck::addLineMessages(messages, i, shape);
+  }
+  if (count > 0) linecheck::addLastLineMessage(messages, count - 1, shapeAt(count - 1));
+  return messages;
+}

@@ -76,9 +76,10 @@ std::string buildTable(const LineSource &lines) {
 
 std::string buildTable(std::span<const std::string> lines) { return buildTable(StringLines(lines)); }
 
-QString forcedJmqName(const QString &name) {
-  const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
-  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  if (dot > slash) return name.left(dot) + QStringLiteral(".jmq");
-  return name + QStringLiteral(".jmq");
+std::string forcedJmqName(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash))
+    return std::string(name.substr(0, dot)) + ".jmq";
+  return std::string(name) + ".jmq";
 }

@@ -3,11 +3,10 @@
 
 #include "LineSource.h"
 
-#include <QString>
-
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 // The file image of the lines: key section, then text data, texts in line order without
 // gaps. The lines must have passed checkLines. Throws TableError when the document exceeds
@@ -21,8 +20,4 @@ void checkTableLimits(std::uint64_t entries, std::uint64_t textDataBytes);
 
 // `name` with the extension ".jmq": a dot in the last part of the path (after the last "/")
 // starts the extension that ".jmq" replaces; a last part without a dot gets ".jmq" appended.
-QString forcedJmqName(const QString &name);
-
-// Replaces the file's contents with `image` in one step: the old file stays whole when
-// anything fails. Throws TableError("Cannot create file " + path) on failure.
-void writeFileAtomically(const QString &path, const std::string &image);
+std::string forcedJmqName(std::string_view name);

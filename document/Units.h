@@ -14,13 +14,20 @@
 
 namespace units {
 
+inline constexpr std::uint32_t kNoBracket = 0xFFFFFFFF;
+
 // What the text at an offset of the text data is, found in one pass over its units.
 struct TextScan {
   enum class Status { Ok, OffsetBeyondEnd, Unterminated } status = Status::Ok;
-  std::uint32_t length = 0;  // characters before the terminating unit
-  bool bracket = false;      // a "]" among them
-  bool unitAbove255 = false; // a unit whose high byte is not zero
-  bool lineBreak = false;    // a carriage return or line feed among them
+  std::uint32_t length = 0;               // characters before the terminating unit
+  std::uint32_t lastBracket = kNoBracket; // the index of the last "]" among them
+  bool unitAbove255 = false;              // a unit whose high byte is not zero
+  bool lineBreak = false;                 // a carriage return or line feed among them
+  // The unit that ends the text: 0, or a unit whose low byte alone is zero (0x0100, 0x0A00)
+  // that a reader of 16-bit characters would show, and read on after.
+  std::uint16_t endUnit = 0;
+
+  bool bracket() const { return lastBracket != kNoBracket; }
 };
 
 namespace detail {
@@ -52,10 +59,13 @@ inline bool scanShortText(const unsigned char *p, TextScan &scan) {
   const std::uint64_t inText = (std::uint64_t{1} << first) - 1;
   scan.length = first / 2;
   scan.unitAbove255 = (~zero & inText & kHigh) != 0;
-  // A "]", CR or LF is rare: which of them it is, is looked up byte by byte.
+  // A "]", CR or LF is rare: which of them it is, is looked up byte by byte, in order.
   for (std::uint64_t found = special & inText & kLow; found; found &= found - 1) {
-    const unsigned char c = p[__builtin_ctzll(found)];
-    (c == ']' ? scan.bracket : scan.lineBreak) = true;
+    const auto at = static_cast<unsigned>(__builtin_ctzll(found));
+    if (p[at] == ']')
+      scan.lastBracket = at / 2;
+    else
+      scan.lineBreak = true;
   }
   return true;
 }
@@ -91,31 +101,39 @@ inline bool overlappingSteps(std::size_t count, Step16 step16, Step8 step8) {
   }
   const auto *p = reinterpret_cast<const unsigned char *>(textData.data()) + offset;
   const std::size_t bytes = (textData.size() - offset) & ~std::size_t{1};
+  const auto ended = [&] {
+    scan.endUnit = static_cast<std::uint16_t>(p[2 * std::size_t{scan.length} + 1] << 8);
+    return scan;
+  };
   std::size_t at = 0;
 #ifdef __SSE2__
   using namespace detail;
-  if (bytes >= 64 && scanShortText(p, scan)) return scan;
+  if (bytes >= 64 && scanShortText(p, scan)) return ended();
   // Whole blocks of the text gather what they hold; the block with the terminating unit is
   // looked at only up to that unit.
-  __m128i brackets = _mm_setzero_si128(), breaks = _mm_setzero_si128(), zeros = _mm_set1_epi8(-1);
+  __m128i breaks = _mm_setzero_si128(), zeros = _mm_set1_epi8(-1);
+  std::size_t lastBracketByte = kNoBracket;
   for (; bytes - at >= 16; at += 16) {
     const __m128i v = load(p + at);
     const __m128i zero = equal(v, 0);
     const unsigned lowZero = mask(zero) & kLowBytes;
+    unsigned brackets = mask(equal(v, ']')) & kLowBytes;
     if (lowZero) {
       const auto first = static_cast<unsigned>(__builtin_ctz(lowZero));
       const unsigned inText = (1u << first) - 1;
+      brackets &= inText;
+      if (brackets) lastBracketByte = at + 31 - static_cast<unsigned>(__builtin_clz(brackets));
       scan.length = static_cast<std::uint32_t>((at + first) / 2);
-      scan.bracket = ((mask(brackets) | (mask(equal(v, ']')) & inText)) & kLowBytes) != 0;
+      scan.lastBracket = lastBracketByte == kNoBracket ? kNoBracket : static_cast<std::uint32_t>(lastBracketByte / 2);
       scan.lineBreak = ((mask(breaks) | (mask(_mm_or_si128(equal(v, '\n'), equal(v, '\r'))) & inText)) & kLowBytes) != 0;
       scan.unitAbove255 = ((~mask(zeros) | (~mask(zero) & inText)) & kHighBytes) != 0;
-      return scan;
+      return ended();
     }
-    brackets = _mm_or_si128(brackets, equal(v, ']'));
+    if (brackets) lastBracketByte = at + 31 - static_cast<unsigned>(__builtin_clz(brackets));
     breaks = _mm_or_si128(breaks, _mm_or_si128(equal(v, '\n'), equal(v, '\r')));
     zeros = _mm_and_si128(zeros, zero);
   }
-  scan.bracket = (mask(brackets) & kLowBytes) != 0;
+  if (lastBracketByte != kNoBracket) scan.lastBracket = static_cast<std::uint32_t>(lastBracketByte / 2);
   scan.lineBreak = (mask(breaks) & kLowBytes) != 0;
   scan.unitAbove255 = (~mask(zeros) & kHighBytes) != 0;
 #endif
@@ -123,10 +141,10 @@ inline bool overlappingSteps(std::size_t count, Step16 step16, Step8 step8) {
     const unsigned char low = p[at];
     if (low == 0) {
       scan.length = static_cast<std::uint32_t>(at / 2);
-      return scan;
+      return ended();
     }
     scan.unitAbove255 |= p[at + 1] != 0;
-    scan.bracket |= low == ']';
+    if (low == ']') scan.lastBracket = static_cast<std::uint32_t>(at / 2);
     scan.lineBreak |= low == '\n' || low == '\r';
   }
   scan.status = TextScan::Status::Unterminated;

@@ -36,7 +36,8 @@ std::unique_ptr<QMimeData> toMimeData(const std::string &bytes, SelectionMode mo
   return data;
 }
 
-std::optional<ClipboardText> fromMimeData(const QMimeData *data) {
+std::optional<ClipboardText> fromMimeData(const QMimeData *data, std::size_t *replaced) {
+  if (replaced) *replaced = 0;
   if (!data) return std::nullopt;
   if (data->hasFormat(privateFormat())) {
     const QByteArray raw = data->data(privateFormat());
@@ -46,7 +47,7 @@ std::optional<ClipboardText> fromMimeData(const QMimeData *data) {
   }
   if (!data->hasText()) return std::nullopt;
   const QByteArray utf8 = data->text().toUtf8();
-  std::string bytes = codepage::fromUtf8Lossy(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  std::string bytes = codepage::fromUtf8Lossy(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), replaced);
   if (bytes.empty()) return std::nullopt;
   return ClipboardText{replaceAll(bytes, "\r\n", "\n"), std::nullopt};
 }

@@ -138,10 +138,12 @@ void EditorMouse::drop(QDropEvent &event) {
 
 void EditorMouse::dropForeignText(const QDropEvent &event, BufferCoord pos) {
   const QByteArray utf8 = event.mimeData()->text().toUtf8();
-  const std::string bytes =
-      codepage::fromUtf8Lossy(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  std::size_t replaced = 0;
+  const std::string bytes = codepage::fromUtf8Lossy(
+      std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), &replaced);
   if (bytes.empty()) return;
   EditorModel &model = m_view.model();
   model.placeCaret(pos);
   CommandExecutor(model).setSelText(bytes);
+  m_view.reportReplaced(replaced);
 }

@@ -28,6 +28,7 @@ bool mayType(const QKeyEvent &event);
 
 // Typed text as code-page bytes: one byte per character, "?" for a character that the code page
 // cannot hold; control characters (which no key should type into a line) are left out.
-std::string typedBytes(const QString &text);
+// `replaced`, when given, receives how many characters became "?".
+std::string typedBytes(const QString &text, std::size_t *replaced = nullptr);
 
 } // namespace keytranslate

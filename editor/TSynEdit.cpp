@@ -1,6 +1,7 @@
 #include "TSynEdit.h"
 
 #include "ClipboardMime.h"
+#include "EditorAccessible.h"
 #include "ErrorReport.h"
 #include "KeyTranslator.h"
 #include "ScrollHint.h"
@@ -24,10 +25,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 TSynEdit::TSynEdit(QWidget *parent)
-    : QAbstractScrollArea(parent), m_font(CellFont::editorFont()), m_mouse(*this) {
+    : QAbstractScrollArea(parent), m_accessibility(std::make_unique<EditorAccessibility>(*this)),
+      m_font(CellFont::editorFont()), m_mouse(*this) {
+  installEditorAccessibleFactory();
   m_model.setHost(this);
   setFont(m_font.font());
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -120,25 +124,37 @@ void TSynEdit::updateCaretArea() {
   m_paintedCaret = m_model.caretXY();
 }
 
-void TSynEdit::linesChanged(int index, int count) { updateLines(index + 1, index + count); }
+void TSynEdit::linesChanged(int index, int count) {
+  updateLines(index + 1, index + count);
+  m_accessibility->linesChanged(index, count);
+  emit linesEdited(index, count, count);
+}
 
-void TSynEdit::linesInserted(int index, int /*count*/) {
+void TSynEdit::linesInserted(int index, int count) {
   // Everything below the first new line moved down.
   updateLines(index + 1, m_model.topLine() + m_model.linesInWindow());
   syncScrollBars();
+  m_accessibility->linesInserted(index, count);
+  emit linesEdited(index, 0, count);
 }
 
-void TSynEdit::linesDeleted(int index, int /*count*/) {
+void TSynEdit::linesDeleted(int index, int count) {
   updateLines(index + 1, m_model.topLine() + m_model.linesInWindow());
   syncScrollBars();
+  m_accessibility->linesDeleted(index, count);
+  emit linesEdited(index, count, 0);
 }
 
 void TSynEdit::caretMoved() {
   updateCaretArea();
   if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+  m_accessibility->caretMoved();
 }
 
-void TSynEdit::selectionChanged() { viewport()->update(); }
+void TSynEdit::selectionChanged() {
+  viewport()->update();
+  m_accessibility->selectionChanged();
+}
 
 void TSynEdit::viewScrolled() {
   syncScrollBars();
@@ -149,7 +165,11 @@ void TSynEdit::updateEnded() {
   syncScrollBars();
   m_paintedCaret = m_model.caretXY();
   viewport()->update();
+  m_accessibility->updateEnded();
+  emit linesReplaced();
 }
+
+void TSynEdit::readOnlyChanged() { m_accessibility->readOnlyChanged(); }
 
 void TSynEdit::setClipboard(const std::string &bytes, SelectionMode mode) {
   QClipboard *clipboard = QGuiApplication::clipboard();
@@ -160,7 +180,19 @@ void TSynEdit::setClipboard(const std::string &bytes, SelectionMode mode) {
 std::optional<ClipboardText> TSynEdit::clipboardText() {
   const QClipboard *clipboard = QGuiApplication::clipboard();
   if (!clipboard) return std::nullopt;
-  return clipboardmime::fromMimeData(clipboard->mimeData());
+  std::size_t replaced = 0;
+  auto text = clipboardmime::fromMimeData(clipboard->mimeData(), &replaced);
+  // The model asks for the clipboard only to paste it, and pastes what it gets.
+  if (text) reportReplaced(replaced);
+  return text;
+}
+
+void TSynEdit::reportReplaced(std::size_t count) {
+  if (count == 0) return;
+  // Queued: whoever listens may show a message box, which must not open in the middle of the
+  // model's paste or of a drop that the other program is still waiting for.
+  const int reported = static_cast<int>(std::min<std::size_t>(count, std::numeric_limits<int>::max()));
+  QMetaObject::invokeMethod(this, [this, reported] { emit charactersReplaced(reported); }, Qt::QueuedConnection);
 }
 
 // ---- Events -------------------------------------------------------------------------------------
@@ -244,8 +276,11 @@ void TSynEdit::handleKey(QKeyEvent *event) {
 
 void TSynEdit::inputMethodEvent(QInputMethodEvent *event) {
   guarded(this, [&] {
-    const std::string bytes = keytranslate::typedBytes(event->commitString());
-    if (!bytes.empty()) CommandExecutor(m_model).typeText(bytes);
+    std::size_t replaced = 0;
+    const std::string bytes = keytranslate::typedBytes(event->commitString(), &replaced);
+    if (bytes.empty() || m_model.readOnly()) return;
+    CommandExecutor(m_model).typeText(bytes);
+    reportReplaced(replaced);
   });
   event->accept();
 }

@@ -22,6 +22,7 @@
 #include <memory>
 #include <utility>
 
+class EditorAccessibility;
 class ScrollHint;
 
 class TSynEdit : public QAbstractScrollArea, public EditorHost {
@@ -44,6 +45,9 @@ public:
   // The x of the right edge line.
   int rightEdgeX() const;
 
+  // What assistive technology is told about the text (EditorAccessible.h).
+  EditorAccessibility &accessibility() { return *m_accessibility; }
+
   // The hint shown while the vertical scroll box is dragged (hidden otherwise).
   const ScrollHint &scrollHint() const { return *m_scrollHint; }
 
@@ -60,8 +64,18 @@ public:
   void selectionChanged() override;
   void viewScrolled() override;
   void updateEnded() override;
+  void readOnlyChanged() override;
   void setClipboard(const std::string &bytes, SelectionMode mode) override;
   std::optional<ClipboardText> clipboardText() override;
+
+signals:
+  // The line list changed: `removed` lines at 0-based `index` gave way to `inserted` lines.
+  void linesEdited(int index, int removed, int inserted);
+  // Any number of lines may have changed at once (a load, Replace All).
+  void linesReplaced();
+  // A paste, a drop or an input-method commit held `count` characters that the code page
+  // cannot hold; they went into the text as "?". Sent once per operation, after it ended.
+  void charactersReplaced(int count);
 
 protected:
   bool event(QEvent *event) override;
@@ -97,8 +111,11 @@ private:
   void handleKey(QKeyEvent *event);
   // Where a drag over the view would drop (drawn as a bar caret), or nothing.
   void setDropMark(std::optional<BufferCoord> pos);
+  // Sends charactersReplaced once the running operation has ended (nothing for 0).
+  void reportReplaced(std::size_t count);
 
   EditorModel m_model;
+  std::unique_ptr<EditorAccessibility> m_accessibility;
   CellFont m_font;
   EditorMouse m_mouse;
   ScrollHint *m_scrollHint = nullptr;

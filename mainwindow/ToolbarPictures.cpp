@@ -1,8 +1,15 @@
 #include "ToolbarPictures.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <functional>
+#include <utility>
 
 namespace toolbarpictures {
 
@@ -10,17 +17,45 @@ namespace {
 
 constexpr int kSize = 16;
 
-// Runs `draw` on a transparent 16 x 16 pixmap with antialiasing and returns it as an icon.
-template <class Draw> QIcon picture(Draw draw) {
-  QPixmap pixmap(kSize, kSize);
-  pixmap.fill(Qt::transparent);
-  {
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    draw(p);
+using Drawing = std::function<void(QPainter &)>;
+
+// Draws a picture anew for every size it is asked for, so that it is as sharp on a screen
+// that scales as at 16 x 16 pixels: the drawing's coordinates are those of the 16 x 16 grid,
+// scaled to the pixmap. At 16 x 16 the pixels are those of the drawing itself. The other
+// modes (disabled, active, selected) are made from it by the style, as for any icon.
+class PictureEngine : public QIconEngine {
+public:
+  explicit PictureEngine(Drawing draw) : m_draw(std::move(draw)) {}
+
+  QIconEngine *clone() const override { return new PictureEngine(m_draw); }
+
+  QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State /*state*/) override {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    {
+      QPainter p(&pixmap);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.scale(qreal(size.width()) / kSize, qreal(size.height()) / kSize);
+      m_draw(p);
+    }
+    if (mode == QIcon::Normal) return pixmap;
+    QStyleOption option(0);
+    option.palette = QGuiApplication::palette();
+    return QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
   }
-  return QIcon(pixmap);
-}
+
+  void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    QPixmap picture = pixmap((QSizeF(rect.size()) * ratio).toSize(), mode, state);
+    picture.setDevicePixelRatio(ratio);
+    painter->drawPixmap(rect, picture);
+  }
+
+private:
+  Drawing m_draw;
+};
+
+QIcon picture(Drawing draw) { return QIcon(new PictureEngine(std::move(draw))); }
 
 void drawSheet(QPainter &p, const QRectF &r) {
   p.setPen(QPen(QColor(80, 80, 80), 1));
@@ -32,7 +67,7 @@ void drawSheet(QPainter &p, const QRectF &r) {
 }
 
 // A curved arrow: an arc from one side over the top, the head pointing down on the other side.
-// `mirror` flips it so that the head is on the left (undo) or the right (redo).
+// `headOnLeft` flips it so that the head is on the left (undo) or the right (redo).
 void drawCurvedArrow(QPainter &p, bool headOnLeft) {
   p.save();
   if (headOnLeft) {

@@ -1,5 +1,6 @@
 #pragma once
-// The toolbar's pictures, drawn at start-up: 16 x 16 pixels on a transparent background.
+// The toolbar's pictures: 16 x 16 pixels on a transparent background, drawn at the size and
+// the device pixel ratio they are shown at.
 
 #include <QIcon>
 

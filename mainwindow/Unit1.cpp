@@ -4,8 +4,10 @@
 #include "Unit1.h"
 
 #include "ErrorReport.h"
+#include "FileWatch.h"
+#include "LocalFiles.h"
+#include "RecoveryKeeper.h"
 #include "TSynEdit.h"
-#include "TableReader.h"
 #include "WindowTexts.h"
 #include "model/EditorModel.h"
 
@@ -14,9 +16,15 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 TForm1 *Form1 = nullptr;
 
@@ -26,13 +34,33 @@ namespace {
 const QString kFilter = QStringLiteral("*.jmq");
 
 // Both dialogs take any typed name: in the Open dialog a name that names no file then opens
-// nothing; the Save dialog asks before it replaces an existing file.
-QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode) {
+// nothing; the Save dialog asks before it replaces an existing file. A suggested name opens the
+// dialog in its folder with the name filled in.
+QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &suggested = {}) {
   QFileDialog dialog(parent, QString(), QString(), kFilter);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(QFileDialog::AnyFile);
+  if (!suggested.isEmpty()) {
+    const QFileInfo file(suggested);
+    dialog.setDirectory(file.absolutePath());
+    dialog.selectFile(file.fileName());
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
+}
+
+// A question with buttons of its own, in their order: the index of the one chosen. Enter
+// chooses `byDefault`; Escape and the close box choose `onEscape`.
+int askWithButtons(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                   const QStringList &buttons, int byDefault, int onEscape) {
+  QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::NoButton, parent);
+  std::vector<QPushButton *> added;
+  for (const QString &caption : buttons) added.push_back(box.addButton(caption, QMessageBox::ActionRole));
+  box.setDefaultButton(added.at(static_cast<std::size_t>(byDefault)));
+  box.setEscapeButton(added.at(static_cast<std::size_t>(onEscape)));
+  box.exec();
+  const auto chosen = std::find(added.begin(), added.end(), box.clickedButton());
+  return chosen == added.end() ? onEscape : static_cast<int>(chosen - added.begin());
 }
 
 } // namespace
@@ -41,6 +69,12 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   if (!Form1) Form1 = this;
   usePlatformPrompts();
   createComponents();
+  createRecovery();
+  m_fileWatch = new FileWatch(this);
+  // A change noticed while the window is active is looked at now; otherwise on activation.
+  connect(m_fileWatch, &FileWatch::activity, this, [this] {
+    if (isActiveWindow()) QMetaObject::invokeMethod(this, &TForm1::checkDiskFile, Qt::QueuedConnection);
+  });
 }
 
 TForm1::~TForm1() {
@@ -52,7 +86,9 @@ EditorModel &TForm1::model() const { return editor->model(); }
 void TForm1::usePlatformPrompts() {
   const QString title = QApplication::applicationName();
   prompts.chooseOpenFile = [this] { return runFileDialog(this, QFileDialog::AcceptOpen); };
-  prompts.chooseSaveFile = [this] { return runFileDialog(this, QFileDialog::AcceptSave); };
+  prompts.chooseSaveFile = [this](const QString &suggested) {
+    return runFileDialog(this, QFileDialog::AcceptSave, suggested);
+  };
   prompts.askSaveChanges = [this, title] {
     const auto answer = QMessageBox::warning(
         this, title, QStringLiteral("Save changes?"),
@@ -68,6 +104,31 @@ void TForm1::usePlatformPrompts() {
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return answer == QMessageBox::Yes ? OverwriteAnswer::Replace : OverwriteAnswer::Keep;
   };
+  // Keeping the other program's version is the default and the answer of Escape.
+  prompts.confirmOverwriteChanged = [this](const QString &changedFile) {
+    const QString text = QStringLiteral("%1 has been changed by another program since it was "
+                                        "opened or saved here.\nReplace it with this window's text?");
+    const QStringList buttons{QStringLiteral("Replace"), QStringLiteral("Keep the other version")};
+    return askWithButtons(this, QMessageBox::Warning, text.arg(changedFile), buttons, 1, 1) == 0
+               ? OverwriteAnswer::Replace
+               : OverwriteAnswer::Keep;
+  };
+  // Restoring is the default; Escape leaves the copy for a later start.
+  prompts.askRestore = [this](const QString &document, const QDateTime &written) {
+    const QString text = QStringLiteral("Unsaved edits of %1 were kept from an earlier run (%2).\n"
+                                        "Restore them?")
+                             .arg(document, QLocale().toString(written, QLocale::ShortFormat));
+    const QStringList buttons{QStringLiteral("Restore"), QStringLiteral("Discard"), QStringLiteral("Not now")};
+    static constexpr RestoreAnswer kAnswers[] = {RestoreAnswer::Restore, RestoreAnswer::Discard, RestoreAnswer::Later};
+    return kAnswers[askWithButtons(this, QMessageBox::Question, text, buttons, 0, 2)];
+  };
+  prompts.askReload = [this, title](const QString &changedFile) {
+    const auto answer = QMessageBox::question(
+        this, title,
+        QStringLiteral("%1 has been changed by another program.\nReload it?").arg(changedFile),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    return answer == QMessageBox::Yes ? ReloadAnswer::Reload : ReloadAnswer::Keep;
+  };
   // The About box has no parent, so that it opens centred on the screen.
   prompts.showAbout = [title](const QString &text) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
@@ -80,16 +141,15 @@ void TForm1::usePlatformPrompts() {
 }
 
 void TForm1::FormCreate(const QStringList &arguments) {
-  if (arguments.size() < 2) return;
-  const QString &name = arguments.at(1);
-  if (!isExistingFile(name)) return;
-  openfile(name);
+  if (arguments.size() >= 2 && isExistingFile(arguments.at(1))) openfile(arguments.at(1));
+  offerRecoveredEdits();
 }
 
 bool TForm1::mayReplaceDocument() {
   if (!model().buffer().modified()) return true;
   switch (prompts.askSaveChanges()) {
   case SaveChoice::Discard:
+    m_recovery->forget();
     return true;
   case SaveChoice::Cancel:
     return false;
@@ -104,6 +164,8 @@ void TForm1::FileNewItemClick() {
   if (m_loading || !mayReplaceDocument()) return;
   model().buffer().clear();
   m_currentfile.clear();
+  m_fileWatch->stop();
+  m_recovery->forget();
 }
 
 void TForm1::openbuttonClick() {
@@ -117,13 +179,18 @@ void TForm1::openbuttonClick() {
 void TForm1::FileSaveItemClick() {
   if (m_loading) return;
   if (isExistingFile(m_currentfile)) savefile(m_currentfile);
-  // The save may have changed currentfile; a name that names no file turns Save into Save As.
-  if (!isExistingFile(m_currentfile)) FileSaveAsItemClick();
+  // The save may have changed currentfile; a name that names no file turns Save into Save As,
+  // which starts where that file was.
+  if (!isExistingFile(m_currentfile)) saveAs(m_currentfile);
 }
 
 void TForm1::FileSaveAsItemClick() {
   if (m_loading) return;
-  const QString name = prompts.chooseSaveFile();
+  saveAs(QString());
+}
+
+void TForm1::saveAs(const QString &suggested) {
+  const QString name = prompts.chooseSaveFile(suggested);
   if (name.isEmpty()) return;
   savefile(name);
 }
@@ -137,12 +204,14 @@ void TForm1::closeEvent(QCloseEvent *event) {
     event->ignore();
     return;
   }
-  bool mayClose = false;
-  guarded(this, [&] { mayClose = mayReplaceDocument(); });
+  bool mayClose = m_closeAsksNothing;
+  if (!mayClose) guarded(this, [&] { mayClose = mayReplaceDocument(); });
   if (!mayClose) {
     event->ignore();
     return;
   }
+  // A clean exit: the edits were saved or given up, or there were none.
+  if (!m_closeAsksNothing) m_recovery->forget();
   FindDialog1->close();
   ReplaceDialog1->close();
   if (m_helpWindow) m_helpWindow->close();

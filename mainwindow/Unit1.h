@@ -10,12 +10,16 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 
 class EditorModel;
+class FileWatch;
 class QAction;
+class QDateTime;
 class QListWidget;
 class QMenu;
 class QToolBar;
+class RecoveryKeeper;
 class TableReader;
 class TKestobtn;
 class TRQV_dragdrop;
@@ -33,19 +37,39 @@ public:
   // dialogs; tests put their own answers in place.
   enum class SaveChoice { Save, Discard, Cancel };
   enum class OverwriteAnswer { Replace, Keep };
+  enum class ReloadAnswer { Reload, Keep };
+  // Later leaves a recovered copy where it is, for a later start.
+  enum class RestoreAnswer { Restore, Discard, Later };
   struct Prompts {
     std::function<QString()> chooseOpenFile; // empty when cancelled
-    std::function<QString()> chooseSaveFile; // empty when cancelled
+    // Empty when cancelled; `suggested` (may be empty) is the name the dialog starts with.
+    std::function<QString(const QString &suggested)> chooseSaveFile;
     std::function<SaveChoice()> askSaveChanges;
     std::function<OverwriteAnswer(const QString &existingFile)> confirmReplace;
+    // Another program changed the file since this window loaded or saved it.
+    std::function<OverwriteAnswer(const QString &changedFile)> confirmOverwriteChanged;
+    std::function<ReloadAnswer(const QString &changedFile)> askReload;
+    // Unsaved edits of `document` (a file name, or a description of an unnamed document) that
+    // an earlier run left in a recovery copy written at `written`.
+    std::function<RestoreAnswer(const QString &document, const QDateTime &written)> askRestore;
     std::function<void(const QString &text)> showAbout;
     std::function<void(const QString &text)> showWarning;
   };
   Prompts prompts;
 
   // Start-up: opens the file named by the first parameter after the program's name when it
-  // names an existing file; further parameters are ignored.
+  // names an existing file; further parameters are ignored. Then offers the unsaved edits that
+  // an earlier run left for that file (or for an unnamed document, when none is opened).
   void FormCreate(const QStringList &arguments);
+
+  // Unit1Recovery.cpp. The process is told to end (SIGTERM and the like): the recovery copy is
+  // written at once; the reason when that failed, else an empty text.
+  std::string keepEditsForExit();
+  // The desktop session ends. With MayAsk the usual question is asked; with NoQuestions the
+  // edits go into the recovery copy. False when the user cancelled the session's end.
+  enum class SessionEnd { MayAsk, NoQuestions };
+  bool commitData(SessionEnd end);
+  RecoveryKeeper &recovery() const { return *m_recovery; }
 
   // The document routines.
   void openfile(const QString &fileName);
@@ -78,6 +102,7 @@ public:
   void syncheckClick();
   void Kestobtn1Click();
   void errlistClick();
+  void editorCharactersReplaced(int count);
 
   // Components, as the form describes them.
   QToolBar *Toolbar971 = nullptr;
@@ -122,6 +147,10 @@ public:
 
 protected:
   void closeEvent(QCloseEvent *event) override;
+  // The window offers no menu of its own: none that hides the toolbar (right-click on the
+  // toolbar or the menu bar shows nothing).
+  QMenu *createPopupMenu() override { return nullptr; }
+  void changeEvent(QEvent *event) override;
 
 private:
   // Unit1Components.cpp: the form description.
@@ -143,8 +172,24 @@ private:
   // Asks to save a modified document before it is replaced; false when the user cancels or
   // the save did not happen (a failed check, a cancelled dialog).
   bool mayReplaceDocument();
+  // The Save dialog, starting at `suggested` when it names a file; savefile with its answer.
+  void saveAs(const QString &suggested);
+
+  // Unit1Recovery.cpp.
+  void createRecovery();
+  void offerRecoveredEdits();
+
+  // Unit1Watch.cpp: changes made to the current file by other programs.
+  void checkDiskFile();
+  bool mayOverwrite(const QString &target);
 
   QString m_currentfile;
+  FileWatch *m_fileWatch = nullptr;
+  RecoveryKeeper *m_recovery = nullptr;
+  // The user has already answered for the close that ends the session (or could not be
+  // asked): that close asks nothing and leaves the recovery copy as it is. Reset by an edit.
+  bool m_closeAsksNothing = false;
+  bool m_checkingDisk = false;
   bool m_loading = false;
   bool m_closeAfterLoad = false;
   QWidget *m_helpWindow = nullptr;

@@ -89,32 +89,34 @@ void TForm1::createToolbar() {
   Toolbar971->setFixedHeight(kDockHeight); // the dock's row: 23-pixel buttons and their frame
   addToolBar(Qt::TopToolBarArea, Toolbar971);
 
-  // Buttons have no text, so that no tooltip shows; only syncheck shows its hint.
-  auto button = [this](const char *name, const QIcon &icon) {
+  // Buttons have no text, so that no tooltip shows; only syncheck shows its hint. A screen
+  // reader names each button by its command's words, its accessible name.
+  auto button = [this](const char *name, const QIcon &icon, const char *words) {
     auto *action = new QAction(icon, QString(), this);
     action->setObjectName(QLatin1String(name));
     Toolbar971->addAction(action);
     if (QWidget *w = Toolbar971->widgetForAction(action)) {
       w->setObjectName(QLatin1String(name));
       w->setFixedSize(kToolButtonSize, kToolButtonSize);
+      w->setAccessibleName(QLatin1String(words));
     }
     return action;
   };
   using namespace toolbarpictures;
-  openbutton = button("openbutton", openFolder());
-  savebutton = button("savebutton", compactDisc());
+  openbutton = button("openbutton", openFolder(), "Open");
+  savebutton = button("savebutton", compactDisc(), "Save");
   savebutton->setStatusTip(QStringLiteral("save")); // its hint, shown nowhere
   toolbarSeparator(Toolbar971, "ToolbarSep971");
-  undobutton = button("undobutton", undoArrow());
-  redobutton = button("redobutton", redoArrow());
+  undobutton = button("undobutton", undoArrow(), "Undo");
+  redobutton = button("redobutton", redoArrow(), "Redo");
   toolbarSeparator(Toolbar971, "ToolbarSep972");
-  cut = button("cut", scissors());
-  copy_ = button("copy_", twoSheets());
-  paste = button("paste", clipboard());
+  cut = button("cut", scissors(), "Cut");
+  copy_ = button("copy_", twoSheets(), "Copy");
+  paste = button("paste", clipboard(), "Paste");
   toolbarSeparator(Toolbar971, "ToolbarSep973");
-  findbutton = button("findbutton", magnifier());
-  replacebutton = button("replacebutton", magnifierRed());
-  syncheck = button("syncheck", checkSign());
+  findbutton = button("findbutton", magnifier(), "Find");
+  replacebutton = button("replacebutton", magnifierRed(), "Replace");
+  syncheck = button("syncheck", checkSign(), "syntax check");
   syncheck->setToolTip(QStringLiteral("syntax check"));
 }
 
@@ -126,6 +128,7 @@ void TForm1::createPanels() {
 
   editor = new TSynEdit(client);
   editor->setObjectName(QStringLiteral("editor"));
+  editor->setAccessibleName(QStringLiteral("entry lines"));
   editor->setFont(pixelFont(QStringLiteral("Courier New"), 12));
   model().buffer().setMaxUndo(88);
   model().setOptions(eoAutoIndent | eoDragDropEditing | eoScrollPastEol | eoShowScrollHint |
@@ -141,6 +144,7 @@ void TForm1::createPanels() {
   row->setSpacing(0);
   errlist = new QListWidget(erroroutput);
   errlist->setObjectName(QStringLiteral("errlist"));
+  errlist->setAccessibleName(QStringLiteral("check results"));
   errlist->setSelectionMode(QAbstractItemView::SingleSelection);
   errlist->setSortingEnabled(false);
   errlist->setUniformItemSizes(true);
@@ -178,6 +182,7 @@ void TForm1::createPanels() {
   strip->setContentsMargins(0, 0, 0, 0);
   progressbar = new TRQV_progressbar(display);
   progressbar->setObjectName(QStringLiteral("progressbar"));
+  progressbar->setSmooth(true);
   progressbar->setElementColor1(clBlue);
   progressbar->setColor1_1(clBtnFace);
   strip->addWidget(progressbar);
@@ -309,8 +314,14 @@ void TForm1::connectHandlers() {
   // The list's click event: a message chosen with the mouse or the keyboard.
   connect(errlist, &QListWidget::itemClicked, this,
           [this] { guarded(this, [this] { errlistClick(); }); });
+  // The second press of a double click takes the focus back into the list, and Enter on a
+  // message chooses it again: both jump once more, which gives the editor the focus, so that
+  // typing goes on where the caret went.
+  for (auto signal : {&QListWidget::itemDoubleClicked, &QListWidget::itemActivated})
+    connect(errlist, signal, this, [this] { guarded(this, [this] { errlistClick(); }); });
   connect(errlist, &QListWidget::currentRowChanged, this, [this] {
     if (errlist->hasFocus() && QApplication::mouseButtons() == Qt::NoButton)
       guarded(this, [this] { errlistClick(); });
   });
+  connect(editor, &TSynEdit::charactersReplaced, this, &TForm1::editorCharactersReplaced);
 }

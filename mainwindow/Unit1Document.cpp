@@ -4,9 +4,12 @@
 #include "Unit1.h"
 
 #include "BufferLines.h"
+#include "FileWatch.h"
 #include "LineCheck.h"
+#include "LocalFiles.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
+#include "RecoveryKeeper.h"
 #include "TSynEdit.h"
 #include "TableReader.h"
 #include "TableWriter.h"
@@ -18,6 +21,7 @@
 #include <QListWidget>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -38,15 +42,7 @@ constexpr std::size_t kListedChanges = 12;
 constexpr int kMessageHeight = 13;
 
 QString describe(const EntryChange &change) {
-  switch (change.kind) {
-  case EntryChange::Kind::BracketInText:
-    return QStringLiteral("entry %1: its text holds \"]\", so the line would split there")
-        .arg(change.entry);
-  case EntryChange::Kind::UnitAbove255:
-    return QStringLiteral("entry %1: a character above 255 would keep only its low byte")
-        .arg(change.entry);
-  }
-  return {};
+  return QStringLiteral("entry %1: %2").arg(change.entry).arg(QString::fromStdString(describeChange(change)));
 }
 
 } // namespace
@@ -96,14 +92,26 @@ void TForm1::setProgress(std::size_t done, std::size_t total) {
 
 void TForm1::openfile(const QString &fileName) {
   if (!isExistingFile(fileName)) return;
-  // A file that cannot be read or is damaged throws here, before the editor is touched.
-  TableReader reader(readTableFile(fileName), fileName.toStdString());
-  {
-    LoadState state(*this);
-    fillEditor(reader);
+  const std::string path = localPath(fileName);
+  const FileStamp version = FileStamp::of(fileName);
+  try {
+    // Only a regular file is opened: a named pipe or a device would keep the window waiting or
+    // reading for ever. A file that cannot be read or is damaged throws here, before the editor
+    // is touched.
+    TableFile table(InputFile::open(path, InputKinds::RegularFilesOnly), Reading::Copy);
+    {
+      LoadState state(*this);
+      fillEditor(table.reader());
+    }
+    m_currentfile = fileName;
+    m_fileWatch->follow(fileName, version);
+    model().buffer().markSaved();
+    m_recovery->forget();
+    warnAboutChanges(table.reader());
+  } catch (const std::bad_alloc &) {
+    // The lines are handed to the editor only once they are all made: it still holds its old ones.
+    throw TableError("not enough memory to open " + path);
   }
-  m_currentfile = fileName;
-  warnAboutChanges(reader);
   if (m_closeAfterLoad) {
     m_closeAfterLoad = false;
     close();
@@ -191,7 +199,11 @@ void TForm1::savefile(const QString &fileName) {
   if (target != fileName && target != m_currentfile && isExistingFile(target) &&
       prompts.confirmReplace(target) == OverwriteAnswer::Keep)
     return;
-  writeFileAtomically(target, image);
+  if (!mayOverwrite(target)) return;
+  // A failure leaves the old file as it was and the document modified: the report says why.
+  writeFileAtomically(localPath(target), image, SpecialTarget::Refuse);
+  m_fileWatch->follow(target, FileStamp::of(target));
   m_currentfile = target;
   model().buffer().markSaved();
+  m_recovery->forget();
 }

@@ -62,6 +62,16 @@ void TForm1::ReplaceDialog1Replace(TReplaceDialog *Sender) {
 
 void TForm1::syncheckClick() { checklines(); }
 
+// One warning per paste, drop or input-method commit, however many characters it lost.
+void TForm1::editorCharactersReplaced(int count) {
+  const QString what = count == 1 ? QStringLiteral("1 character")
+                                  : QStringLiteral("%1 characters").arg(count);
+  prompts.showWarning(
+      QStringLiteral("%1 of the inserted text cannot be held by the code page (windows-1252) "
+                     "and became \"?\".\nUndo takes the insertion back.")
+          .arg(what));
+}
+
 void TForm1::Kestobtn1Click() { erroroutput->hide(); }
 
 void TForm1::errlistClick() {

@@ -123,9 +123,10 @@ std::optional<std::string> fromUtf8(std::string_view utf8, std::size_t *badOffse
   return out;
 }
 
-std::string fromUtf8Lossy(std::string_view utf8) {
+std::string fromUtf8Lossy(std::string_view utf8, std::size_t *replaced) {
   std::string out;
   out.reserve(utf8.size());
+  std::size_t questionMarks = 0;
   while (!utf8.empty()) {
     std::size_t bad = 0;
     if (auto done = fromUtf8(utf8, &bad)) {
@@ -134,11 +135,13 @@ std::string fromUtf8Lossy(std::string_view utf8) {
     }
     out += *fromUtf8(utf8.substr(0, bad));
     out.push_back('?');
+    ++questionMarks;
     // Skip the lead byte and any continuation bytes of the character that could not be taken.
     std::size_t next = bad + 1;
     while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80) ++next;
     utf8.remove_prefix(next);
   }
+  if (replaced) *replaced = questionMarks;
   return out;
 }
 

@@ -24,8 +24,9 @@ void appendUtf8(std::string &out, std::string_view bytes);
 std::optional<std::string> fromUtf8(std::string_view utf8, std::size_t *badOffset = nullptr);
 
 // UTF-8 as bytes of the code page, for text that a person typed or pasted: every character
-// the code page cannot hold (and every malformed sequence) becomes "?".
-std::string fromUtf8Lossy(std::string_view utf8);
+// the code page cannot hold (and every malformed sequence) becomes "?". `replaced`, when
+// given, receives how many characters became "?" (a "?" of the text itself is not counted).
+std::string fromUtf8Lossy(std::string_view utf8, std::size_t *replaced = nullptr);
 
 // The single-byte lower-case mapping of the code page (A-Z, the accented capitals, Š Œ Ž Ÿ).
 unsigned char toLower(unsigned char byte);

@@ -1,11 +1,14 @@
 // The document core on a table of 1,000,000 entries with texts of about 20 characters, each
 // step measured against one memcpy of the file's bytes in the same run. Also times
-// `jmq dump --raw` of that table against `cat` of the same file, both as processes.
+// `jmq dump --raw` of that table against `cat` of the same file, both as processes, checks a
+// table of the same size whose entries share long texts against it, and reports the peak
+// memory of `jmq check` and `jmq dump --raw` against the file's size.
 #include "LineCheck.h"
 #include "LineStore.h"
 #include "MemoryAdvice.h"
 #include "TableReader.h"
 #include "TableWriter.h"
+#include "TextTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +16,7 @@
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +45,14 @@ struct Table {
   std::string path; // the image as a file, for the process timings
 };
 
+std::string temporaryFile(const std::string &bytes) {
+  char name[] = "/tmp/bench_document_XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+  close(fd);
+  return name;
+}
+
 const Table &table() {
   static const Table t = [] {
     Table t;
@@ -54,14 +66,42 @@ const Table &table() {
       t.lines.push_back(std::move(line));
     }
     t.image = buildTable(t.lines);
-    char name[] = "/tmp/bench_document_XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0 || write(fd, t.image.data(), t.image.size()) != static_cast<ssize_t>(t.image.size())) std::abort();
-    close(fd);
-    t.path = name;
+    t.path = temporaryFile(t.image);
     return t;
   }();
   return t;
+}
+
+// A table of 1,000,000 entries and about the same size whose texts are shared: 10,500 texts of
+// 2,000 characters, entry i pointing at text i % 10,500, so that the offsets fall again and
+// again and are looked up among those seen. Its lines would take 4 GB.
+const std::string &sharedTextImage() {
+  static const std::string image = [] {
+    constexpr std::size_t kTexts = 10'500, kChars = 2'000;
+    std::string data;
+    for (std::size_t t = 0; t < kTexts; ++t) {
+      for (std::size_t c = 0; c < kChars; ++c) {
+        data.push_back(static_cast<char>('a' + (t + c) % 26));
+        data.push_back('\0');
+      }
+      data.append(2, '\0');
+    }
+    std::string keys;
+    keys.reserve(kEntries * texttable::kKeyEntrySize);
+    for (std::size_t i = 0; i < kEntries; ++i) {
+      KeyEntry key{};
+      key.offset = static_cast<std::uint32_t>(i % kTexts * 2 * (kChars + 1));
+      const std::string name = std::string(1, 'K').append(std::to_string(i % 100000));
+      std::memcpy(key.name, name.data(), name.size());
+      texttable::appendKeyEntry(keys, key);
+    }
+    std::string image;
+    texttable::appendHeader(image, {{'T', 'K', 'E', 'Y'}, static_cast<std::uint32_t>(keys.size())});
+    image += keys;
+    texttable::appendHeader(image, {{'T', 'D', 'A', 'T'}, static_cast<std::uint32_t>(data.size())});
+    return image + data;
+  }();
+  return image;
 }
 
 void BM_Memcpy(benchmark::State &state) {
@@ -97,8 +137,8 @@ private:
   LoadedLines &m_lines;
 };
 
-// Loading as the editor's window loads: the image is handed over as readTableFile hands it
-// over (in a buffer advised to use huge pages, moved in, not copied), read, and its lines
+// Loading as the editor's window loads: the image is handed over as a copied TableFile hands
+// it over (in a buffer advised to use huge pages, moved in, not copied), read, and its lines
 // written one after another into the block of the editor's line store. Freeing the previous
 // iteration's lines is not part of loading.
 void BM_LoadLines(benchmark::State &state) {
@@ -128,6 +168,19 @@ void BM_Check(benchmark::State &state) {
   }
 }
 
+// What `jmq check` does with a table: read it and check its entries without making their lines.
+void checkImage(benchmark::State &state, const std::string &image) {
+  for (auto _ : state) {
+    const TableReader reader = TableReader::overBorrowedImage(image, "bench.jmq");
+    std::vector<std::string> messages = checkTable(reader);
+    if (!messages.empty()) std::abort();
+    benchmark::DoNotOptimize(messages.data());
+  }
+}
+
+void BM_CheckTable(benchmark::State &state) { checkImage(state, table().image); }
+void BM_CheckSharedTextTable(benchmark::State &state) { checkImage(state, sharedTextImage()); }
+
 void BM_BuildImage(benchmark::State &state) {
   for (auto _ : state) {
     std::string image = buildTable(table().lines);
@@ -135,8 +188,9 @@ void BM_BuildImage(benchmark::State &state) {
   }
 }
 
-// Runs a program with its output going to /dev/null and returns the wall time it took.
-double runProcess(std::vector<std::string> args) {
+// Runs a program with its output going to /dev/null and returns the wall time it took; its
+// peak resident memory goes to `peakKiB` when asked for.
+double runProcess(std::vector<std::string> args, long *peakKiB = nullptr) {
   std::vector<char *> argv;
   for (std::string &a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -147,11 +201,39 @@ double runProcess(std::vector<std::string> args) {
   pid_t pid = 0;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  if (peakKiB) *peakKiB = usage.ru_maxrss;
   const auto end = std::chrono::steady_clock::now();
   posix_spawn_file_actions_destroy(&actions);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
   return std::chrono::duration<double>(end - start).count();
+}
+
+// jmq's peak memory on `path`, as KiB for `jmq check` and for `jmq dump --raw`. The peak of the
+// memory a process was started from carries over into the program it runs, so these are run
+// from a fresh, small copy of this program, never from the one that holds the test tables.
+std::pair<long, long> peakMemoryKiB(const std::string &path) {
+  const std::string results = temporaryFile("");
+  runProcess({"/proc/self/exe", "--peak-memory", path, results});
+  long check = 0, dump = 0;
+  if (FILE *f = std::fopen(results.c_str(), "r")) {
+    if (std::fscanf(f, "%ld %ld", &check, &dump) != 2) check = dump = 0;
+    std::fclose(f);
+  }
+  std::remove(results.c_str());
+  return {check, dump};
+}
+
+// The small copy's work: both commands, their peaks into `results`.
+int measurePeakMemory(const std::string &path, const std::string &results) {
+  long check = 0, dump = 0;
+  runProcess({JMQ_EXECUTABLE, "check", path}, &check);
+  runProcess({JMQ_EXECUTABLE, "dump", "--raw", path}, &dump);
+  FILE *f = std::fopen(results.c_str(), "w");
+  if (!f) return 1;
+  std::fprintf(f, "%ld %ld\n", check, dump);
+  return std::fclose(f) == 0 ? 0 : 1;
 }
 
 void BM_DumpRawProcess(benchmark::State &state) {
@@ -169,6 +251,8 @@ BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->
 BENCHMARK(BM_MemcpyToNewPages)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_LoadLines)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_CheckTable)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_CheckSharedTextTable)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_BuildImage)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_CatProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_DumpRawProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
@@ -227,6 +311,7 @@ std::vector<double> loadRatiosOfProcesses() {
 } // namespace
 
 int main(int argc, char **argv) {
+  if (argc == 4 && std::string_view(argv[1]) == "--peak-memory") return measurePeakMemory(argv[2], argv[3]);
   const bool loadRatioChild = argc >= 2 && std::strcmp(argv[1], kLoadRatioChild) == 0;
   std::string filter = "--benchmark_filter=^BM_(Memcpy|LoadLines)/";
   if (loadRatioChild) argv[1] = filter.data();
@@ -239,13 +324,17 @@ int main(int argc, char **argv) {
   if (mallopt(M_MMAP_THRESHOLD, 32 << 20) != 1 || mallopt(M_TRIM_THRESHOLD, 1 << 30) != 1)
     std::fputs("the allocator did not take the settings: new pages are measured too\n", stderr);
   table();
+  if (!loadRatioChild && (sharedTextImage().size() > 2 * table().image.size() || 2 * sharedTextImage().size() < table().image.size()))
+    std::fputs("the shared-text table is not of about the same size as the other\n", stderr);
   RatioReporter reporter(loadRatioChild);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::remove(table().path.c_str());
   if (loadRatioChild) {
+    std::remove(table().path.c_str());
     std::printf("%.3f\n", loadRatio(reporter));
     return 0;
   }
+  const auto [checkKiB, dumpKiB] = peakMemoryKiB(table().path);
+  std::remove(table().path.c_str());
   const auto ratio = [&](const char *name, const char *base, double limit) {
     const auto t = reporter.times.find(name), b = reporter.times.find(base);
     if (t == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
@@ -260,6 +349,7 @@ int main(int argc, char **argv) {
   ratio("BM_LoadLines", "BM_Memcpy", kLoadLimit);
   ratio("BM_Check", "BM_Memcpy", 5);
   ratio("BM_BuildImage", "BM_Memcpy", 15);
+  ratio("BM_CheckSharedTextTable", "BM_CheckTable", 2);
   ratio("BM_DumpRawProcess", "BM_CatProcess", 10);
   const auto fresh = reporter.times.find("BM_MemcpyToNewPages"), hot = reporter.times.find("BM_Memcpy");
   if (fresh != reporter.times.end() && hot != reporter.times.end() && hot->second > 0)
@@ -271,6 +361,10 @@ int main(int argc, char **argv) {
     worst = r < 0 ? 1e9 : std::max(worst, r);
   }
   std::printf("  (limit %gx in every one) %s\n", kLoadLimit, worst <= kLoadLimit ? "ok" : "OVER");
+  const double fileMiB = static_cast<double>(table().image.size()) / (1 << 20);
+  std::printf("Peak memory on the %.1f MiB table: jmq check %.1f MiB (%.2fx the file), jmq dump --raw %.1f MiB "
+              "(%.2fx the file)\n",
+              fileMiB, checkKiB / 1024.0, checkKiB / 1024.0 / fileMiB, dumpKiB / 1024.0, dumpKiB / 1024.0 / fileMiB);
   benchmark::Shutdown();
   return 0;
 }

@@ -1,8 +1,12 @@
-// Painting one full screen of the editor (800 x 600 pixels, about 40 entry lines with a selection
-// across them) with 100 lines in the document and with 1,000,000, scrolled to the middle. The
-// screen must cost the same whatever the length of the document: the ratio is printed at the end.
+// The editor's view with 100 lines in the document and with 1,000,000, at the middle: painting
+// one full screen (800 x 600 pixels, about 40 entry lines with a selection across them), and
+// editing while a screen reader listens. Both must cost the same whatever the length of the
+// document: the ratios are printed at the end.
+#include "EditorAccessible.h"
 #include "TSynEdit.h"
+#include "model/CommandExecutor.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 
@@ -51,6 +55,38 @@ void BM_PaintScreen(benchmark::State &state) {
 }
 BENCHMARK(BM_PaintScreen)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
+std::size_t g_heard = 0;
+void hear(QAccessibleEvent *) { ++g_heard; }
+
+// What a screen reader asks and hears while the user types in the middle of the document: a
+// character typed and taken back, the caret moved over it, and the caret's line read each time.
+void BM_EditWhileAScreenReaderListens(benchmark::State &state) {
+  const int lineCount = static_cast<int>(state.range(0));
+  TSynEdit editor;
+  editor.resize(800, 600);
+  EditorModel &model = editor.model();
+  model.buffer().setLines(entryLines(lineCount));
+  EditorAccessibility::setListener(hear);
+  QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&editor)->textInterface();
+  model.setCaretXY({12, lineCount / 2});
+  int start = 0;
+  int end = 0;
+  text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+  for (auto _ : state) {
+    CommandExecutor(model).execute(ecChar, 'x');
+    benchmark::DoNotOptimize(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end));
+    CommandExecutor(model).execute(ecLeft);
+    CommandExecutor(model).execute(ecDeleteChar);
+    CommandExecutor(model).execute(ecDown);
+    CommandExecutor(model).execute(ecUp);
+    benchmark::DoNotOptimize(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end));
+  }
+  EditorAccessibility::setListener(nullptr);
+  state.counters["events"] = benchmark::Counter(double(g_heard), benchmark::Counter::kAvgIterations);
+  g_heard = 0;
+}
+BENCHMARK(BM_EditWhileAScreenReaderListens)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
 // The console report, keeping each benchmark's time per iteration for the ratio: the median when
 // the runs are repeated, else the one run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -84,11 +120,12 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double small = reporter.time("BM_PaintScreen/100");
-  const double large = reporter.time("BM_PaintScreen/1000000");
-  if (small > 0 && large > 0) {
+  for (const char *what : {"BM_PaintScreen", "BM_EditWhileAScreenReaderListens"}) {
+    const double small = reporter.time(std::string(what) + "/100");
+    const double large = reporter.time(std::string(what) + "/1000000");
+    if (small <= 0 || large <= 0) continue;
     const double ratio = large / small;
-    std::printf("paint a screen: 1,000,000 lines / 100 lines = %.2f (target <= 2.00) %s\n", ratio,
+    std::printf("%s: 1,000,000 lines / 100 lines = %.2f (target <= 2.00) %s\n", what, ratio,
                 ratio <= 2.0 ? "ok" : "TOO SLOW");
   }
   benchmark::Shutdown();

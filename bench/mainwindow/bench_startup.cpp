@@ -14,8 +14,8 @@
 // empty window's plus 3x the text bytes).
 
 #include "TSynEdit.h"
-#include "TableReader.h"
 #include "LineSource.h"
+#include "TableFile.h"
 #include "TableWriter.h"
 #include "Unit1.h"
 #include "model/EditorModel.h"
@@ -94,8 +94,10 @@ protected:
 double coreLoadMs(const QString &path) {
   QElapsedTimer timer;
   timer.start();
-  const TableReader reader(readTableFile(path), path.toStdString());
-  std::vector<std::string> lines = reader.lines();
+  // Read the way the window reads it: a copy of the table from a regular file.
+  const TableFile table(InputFile::open(QFile::encodeName(path).toStdString(), InputKinds::RegularFilesOnly),
+                        Reading::Copy);
+  std::vector<std::string> lines = table.reader().lines();
   benchmark::DoNotOptimize(lines.data());
   return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }

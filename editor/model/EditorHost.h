@@ -33,6 +33,8 @@ public:
   virtual void caretMoved() = 0;
   // The selection (its range or its mode) changed.
   virtual void selectionChanged() = 0;
+  // ReadOnly was switched on or off (also while updating: it is a state, not a repaint).
+  virtual void readOnlyChanged() {}
   // The top line or the left character of the view changed.
   virtual void viewScrolled() = 0;
   // The outermost endUpdate() ended an update state in which something changed:

@@ -58,6 +58,12 @@ void EditorModel::notifyScroll() {
   else if (m_host) m_host->viewScrolled();
 }
 
+void EditorModel::setReadOnly(bool readOnly) {
+  if (m_readOnly == readOnly) return;
+  m_readOnly = readOnly;
+  if (m_host) m_host->readOnlyChanged();
+}
+
 // ---- What the buffer tells -------------------------------------------------------------------
 
 void EditorModel::textReplaced() {

@@ -76,7 +76,8 @@ public:
 
   // ---- State and settings --------------------------------------------------------------------
   bool readOnly() const { return m_readOnly; }
-  void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+  // Tells the host when it changes.
+  void setReadOnly(bool readOnly);
 
   EditorOptions options() const { return m_options; }
   void setOptions(EditorOptions options);

@@ -33,6 +33,7 @@
 #include "UndoList.h"
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -120,6 +121,10 @@ public:
   // True when the text differs from the state last marked saved (see UndoList.h).
   bool modified() const { return m_undoList.stateId() != m_savedState; }
   void markSaved() { m_savedState = m_undoList.stateId(); }
+  // Makes the text count as modified until the next markSaved(), whatever undo and redo do:
+  // text that no file holds yet (edits restored from a recovery copy). No state of the undo
+  // list bears this name: serials count up from 1.
+  void markUnsaved() { m_savedState = std::numeric_limits<std::uint64_t>::max(); }
 
 private:
   std::vector<StoredLine> splice(int first, int count, std::vector<StoredLine> lines, ChangeOrigin origin);

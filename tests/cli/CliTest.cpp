@@ -1,6 +1,8 @@
 // The jmq tool as a user runs it: exit codes, standard output and standard error.
+#include "SmallTmpfs.h"
 #include "TableBytes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -91,14 +93,17 @@ TEST_F(Cli, DumpPrintsEntryLinesAsUtf8OrAsStoredBytes) {
 }
 
 TEST_F(Cli, DumpWarnsAboutEntriesThatWouldChangeButSucceeds) {
-  // [A] a]b and [B] with the unit 0x0141.
-  put("t.jmq", file(key(0, "A") + key(8, "B"), text("a]b") + units({0x0141, 0})));
+  // [A] a]b, [B] with the unit 0x0141, and [C] cut at the unit 0x0A00 with "y" after it.
+  put("t.jmq", file(key(0, "A") + key(8, "B") + key(12, "C"), text("a]b") + units({0x0141, 0}) +
+                                                                    units({'x', 0x0A00, 'y', 0})));
   const Result r = jmq({"dump", path("t.jmq")});
   EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.out, "[A] a]b\n[B] A\n");
+  EXPECT_EQ(r.out, "[A] a]b\n[B] A\n[C] x\n");
   const std::string name = path("t.jmq").toStdString();
   EXPECT_NE(r.err.find("jmq: " + name + ": warning: entry 0: its text holds \"]\""), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("jmq: " + name + ": warning: entry 1: its text holds units above 255"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("jmq: " + name + ": warning: entry 2: its text is cut at the unit 0x0A00"), std::string::npos)
       << r.err;
 }
 
@@ -106,6 +111,7 @@ TEST_F(Cli, DumpRefusesMissingDamagedAndMultiLineTablesWithNothingOnStdout) {
   put("short.jmq", kTable.substr(0, kTable.size() - 1));
   put("lf.jmq", file(key(0, "A"), text("x\ny")));
   put("empty.jmq", "");
+  ASSERT_TRUE(QFile::link("loop", path("loop")));
   struct Case {
     QString file;
     std::string message;
@@ -116,6 +122,7 @@ TEST_F(Cli, DumpRefusesMissingDamagedAndMultiLineTablesWithNothingOnStdout) {
       {path("empty.jmq"),
        "jmq: " + dir + "empty.jmq: the file is shorter than a section header: it has 0 bytes, a header has 8 bytes\n"},
       {path(""), "jmq: " + path("").toStdString() + ": is a directory\n"},
+      {path("loop"), "jmq: " + dir + "loop: too many levels of symbolic links\n"},
       {path("short.jmq"),
        "jmq: " + dir + "short.jmq: the text data section runs past the end of the file: its header states 10 bytes "
                        "from offset 40, the file has 49 bytes\n"},
@@ -165,6 +172,14 @@ TEST_F(Cli, BuildThatFailsWritesNothing) {
        "jmq: standard input: line 1: byte 4 starts a character that windows-1252 cannot hold (or is not UTF-8)\n"},
       {std::string("[A] a\0b\n", 8), 2,
        "jmq: standard input: line 0: holds a zero character, which a table cannot store\n"},
+      // A dump could not give these lines back: dump, build and dump again must agree.
+      {"[A] a\n[B] x\ry\n", 2,
+       "jmq: standard input: line 1: holds a carriage return, which a dump of the table could not give back\n"},
+      {"[A] a\r\r\n", 2,
+       "jmq: standard input: line 0: holds a carriage return, which a dump of the table could not give back\n"},
+      // A byte-order mark is skipped only where UTF-8 text starts.
+      {"[A] a\n\xEF\xBB\xBF[B] b\n", 2,
+       "jmq: standard input: line 1: byte 0 starts a character that windows-1252 cannot hold (or is not UTF-8)\n"},
   };
   for (const Case &c : cases) {
     const Result r = jmq({"build", "-o", path("out.jmq"), "-"}, c.input);
@@ -176,7 +191,29 @@ TEST_F(Cli, BuildThatFailsWritesNothing) {
   const Result unwritable = jmq({"build", "-o", path("none/out.jmq"), "-"}, "[A] a\n");
   EXPECT_EQ(unwritable.code, 2);
   const std::string target = path("none/out.jmq").toStdString();
-  EXPECT_EQ(unwritable.err, "jmq: " + target + ": Cannot create file " + target + "\n");
+  EXPECT_EQ(unwritable.err, "jmq: " + target + ": cannot create the file: No such file or directory\n");
+}
+
+TEST_F(Cli, BuildOntoAFullDiskFailsWithTheReasonAndKeepsTheOldTable) {
+  SmallTmpfs disk(64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.skipReason();
+  const std::string target = disk.path("t.jmq");
+  {
+    QFile old(QString::fromStdString(target));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(kTable.data(), static_cast<qint64>(kTable.size()));
+  }
+  ASSERT_TRUE(disk.fillLeaving(4096));
+  std::string lines;
+  for (int i = 0; i < 400; ++i) lines += "[K" + std::to_string(i) + "] a text of some length\n";
+  const Result r = jmq({"build", "-o", QString::fromStdString(target), "-"}, lines);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "jmq: " + target + ": cannot create the file: No space left on device\n");
+  QFile kept(QString::fromStdString(target));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll().toStdString(), kTable);
+  EXPECT_EQ(QDir(QString::fromStdString(disk.path(""))).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"filler", "t.jmq"}));
 }
 
 TEST_F(Cli, CheckPrintsTheMessagesOnStdoutAndExitsOneWhenARuleFails) {
@@ -210,6 +247,13 @@ TEST_F(Cli, OutputThatCannotBeWrittenIsAnError) {
     EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
     EXPECT_EQ(r.err, "jmq: standard output: write error: No space left on device\n") << args.join(' ').toStdString();
   }
+}
+
+TEST_F(Cli, BuildSkipsAByteOrderMarkAtTheStartOfUtf8Lines) {
+  EXPECT_EQ(jmq({"build", "-o", path("t.jmq"), "-"}, "\xEF\xBB\xBF[A] ab\r\n[B] \u00E9\n").code, 0);
+  EXPECT_EQ(get("t.jmq"), kTable);
+  const Result lines = jmq({"check", "--lines", "-"}, "\xEF\xBB\xBF[A] ab\n");
+  EXPECT_EQ(lines.code, 0) << lines.err;
 }
 
 TEST_F(Cli, DumpAndBuildRoundTrip) {

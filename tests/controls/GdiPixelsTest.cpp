@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+
 namespace {
 
 constexpr QRgb kPaper = 0xFF102030;
@@ -94,6 +97,28 @@ TEST(GdiKeyColour, ReplacesEveryKeyPixelAndClipsAtTheEdge) {
   EXPECT_EQ(image.pixel(1, 2), kPaper);
 }
 
+// The grey computed directly in the 80-bit extended type, where the machine has it: the
+// reference that the integer computation must match for every colour.
+int extendedGrayLevel(int red, int green, int blue) {
+  const long double r = red;
+  const long double g = green;
+  const long double b = blue;
+  const long double v = (r * 0.3L + g * 0.59L) + b * 0.11L;
+  return static_cast<int>(std::nearbyintl(v));
+}
+
+TEST(GdiGrayLevel, MatchesExtendedArithmeticForEveryColour) {
+  if (LDBL_MANT_DIG != 64) GTEST_SKIP() << "long double is not the 80-bit extended type here";
+  int mismatches = 0;
+  for (int r = 0; r < 256; ++r)
+    for (int g = 0; g < 256; ++g)
+      for (int b = 0; b < 256; ++b)
+        if (gdi::GrayLevel(r, g, b) != extendedGrayLevel(r, g, b) && ++mismatches <= 5)
+          ADD_FAILURE() << r << "," << g << "," << b << ": " << gdi::GrayLevel(r, g, b) << " instead of "
+                        << extendedGrayLevel(r, g, b);
+  EXPECT_EQ(mismatches, 0);
+}
+
 TEST(GdiGrayLevel, RoundsInExtendedPrecision) {
   struct Case {
     int r, g, b, grey;
@@ -105,4 +130,26 @@ TEST(GdiGrayLevel, RoundsInExtendedPrecision) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(gdi::GrayLevel(c.r, c.g, c.b), c.grey) << c.r << "," << c.g << "," << c.b;
+}
+
+// On a scaling screen a control pixel is a block of device pixels: the blocks tile the image
+// without gaps or overlaps, and a one-pixel line is one block thick.
+TEST(GdiScaled, ControlPixelsAreBlocksThatTileTheImage) {
+  for (const qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+    SCOPED_TRACE(ratio);
+    QImage image = paper(int(std::ceil(20 * ratio)), int(std::ceil(10 * ratio)));
+    image.setDevicePixelRatio(ratio);
+    EXPECT_EQ(gdi::edge(image, 0), 0);
+    for (int x = 0; x < 20; ++x) {
+      const int width = gdi::edge(image, x + 1) - gdi::edge(image, x);
+      EXPECT_GE(width, int(std::floor(ratio)));
+      EXPECT_LE(width, int(std::ceil(ratio)));
+    }
+    gdi::line(image, {2, 4}, {12, 4}, kInk);
+    const int rows = gdi::edge(image, 5) - gdi::edge(image, 4);
+    const int columns = gdi::edge(image, 12) - gdi::edge(image, 2);
+    EXPECT_EQ(countInk(image), rows * columns);
+    EXPECT_EQ(image.pixel(gdi::edge(image, 2), gdi::edge(image, 4)), kInk);
+    EXPECT_EQ(image.pixel(gdi::edge(image, 12), gdi::edge(image, 4)), kPaper) << "the end pixel stays out";
+  }
 }

@@ -1,6 +1,7 @@
 // The button's reactions to mouse, keys and focus, told by the order of its events.
 #include "Kestobtn.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -340,6 +342,37 @@ TEST_F(KestobtnInputTest, WindowDeactivationIsNotLeaving) {
   QApplication::sendEvent(&button, &in);
   EXPECT_TRUE(button.HasFocus());
   EXPECT_TRUE(log.empty());
+}
+
+// Assistive technology sees a push button named by its caption, disabled by the button's own
+// Enabled, and presses it like Space: one click, by the button's own rules.
+TEST_F(KestobtnInputTest, AssistiveTechnologySeesAPushButtonAndPressesIt) {
+  button.setCaption(QStringLiteral("close"));
+  QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&button);
+  ASSERT_NE(iface, nullptr);
+  EXPECT_EQ(iface->role(), QAccessible::Button);
+  EXPECT_EQ(iface->text(QAccessible::Name), "close");
+  button.setAccessibleName(QStringLiteral("close the panel"));
+  EXPECT_EQ(iface->text(QAccessible::Name), "close the panel");
+
+  QAccessibleActionInterface *actions = iface->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(log, (Log{"kd 32", "kp  ", "ku 32", "click", "popup"}));
+  EXPECT_FALSE(button.Down());
+
+  log.clear();
+  button.setEnabled(false);
+  EXPECT_TRUE(iface->state().disabled);
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(std::count(log.begin(), log.end(), "click"), 0);
+
+  button.setEnabled(true);
+  button.setCheckbox(true);
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(iface->state().checkable);
+  EXPECT_TRUE(iface->state().checked);
 }
 
 } // namespace

@@ -97,9 +97,11 @@ std::vector<Stroke> join(std::vector<std::vector<Stroke>> parts) {
   return all;
 }
 
-TEST_F(KestobtnPaintTest, FramesInEveryState) {
-  const std::vector<Stroke> innerUp = {{1, 1, W - 3, 1, Role::Light}, {1, 2, 1, H - 3, Role::Light},
+const std::vector<Stroke> kInnerUp = {{1, 1, W - 3, 1, Role::Light}, {1, 2, 1, H - 3, Role::Light},
                                     {W - 2, 2, W - 2, H - 2, Role::Shadow}, {2, H - 2, W - 3, H - 2, Role::Shadow}};
+
+TEST_F(KestobtnPaintTest, FramesInEveryState) {
+  const std::vector<Stroke> &innerUp = kInnerUp;
   const std::vector<Stroke> innerDownTopLeft = {{1, 1, W - 3, 1, Role::Shadow}, {1, 2, 1, H - 3, Role::Shadow}};
   const std::vector<Stroke> innerDownBottomRight = {{W - 2, 2, W - 2, H - 2, Role::Light},
                                                  {2, H - 2, W - 3, H - 2, Role::Light}};
@@ -265,6 +267,45 @@ TEST_F(KestobtnPaintTest, DisabledLookEngravesTheCaptionAndGreysTheGlyph) {
   EXPECT_EQ(img.pixel(gx + 2, gy), qRgb(29, 29, 29));
   EXPECT_EQ(img.pixel(gx + 3, gy), qRgb(28, 28, 28));
   EXPECT_EQ(button.Glyph().pixel(1, 0), qRgb(0, 5, 5)) << "the glyph itself is never changed";
+}
+
+// On a screen that scales (the suite runs this test again with QT_SCALE_FACTOR 1.5 and 2),
+// every control pixel of the frame and the focus dots is the block of device pixels whose
+// centres it covers, and the caption is drawn at the device resolution, not enlarged.
+TEST_F(KestobtnPaintTest, SharpAtTheScreenScale) {
+  const qreal ratio = button.devicePixelRatioF();
+  if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+    ASSERT_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+  }
+  button.setCaption(QStringLiteral("close"));
+  button.setDrawFocusrect(true);
+  giveFocus(button);
+  const QImage actual = shot(button);
+  ASSERT_EQ(actual.size(), (QSizeF(W, H) * ratio).toSize());
+
+  // The control's pixels: the frame, then the inverted dots of the focus rectangle.
+  QImage control = picture(join({kRing, kInnerUp}));
+  for (int y = 3; y < H - 3; ++y)
+    for (int x = 3; x < W - 3; ++x)
+      if ((x == 3 || x == W - 4 || y == 3 || y == H - 4) && (x + y) % 2 == 0)
+        control.setPixel(x, y, control.pixel(x, y) ^ 0x00FFFFFFu);
+  QImage expected(actual.size(), QImage::Format_RGB32);
+  for (int dy = 0; dy < expected.height(); ++dy)
+    for (int dx = 0; dx < expected.width(); ++dx) {
+      const QPoint covering(std::min(W - 1, int((dx + 0.5) / ratio)), std::min(H - 1, int((dy + 0.5) / ratio)));
+      expected.setPixel(dx, dy, control.pixel(covering));
+    }
+  expected.setDevicePixelRatio(ratio);
+  {
+    QPainter p(&expected);
+    p.setFont(button.font());
+    p.setPen(Qt::black);
+    const QFontMetrics fm(button.font());
+    p.drawText(41 - fm.horizontalAdvance("close") / 2, 11 - fm.height() / 2 + fm.ascent(), "close");
+  }
+  // The last device column or row may stand half outside the control; it is not compared.
+  const QRect whole(0, 0, int(W * ratio), int(H * ratio));
+  EXPECT_TRUE(sameRegion(actual, expected, whole)) << "ratio " << ratio;
 }
 
 TEST_F(KestobtnPaintTest, DefaultButtonPaintsInTheSchemeFaceWithItsDefaultFrame) {

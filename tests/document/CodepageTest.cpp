@@ -39,3 +39,25 @@ TEST(Codepage, Utf8ThatTheCodePageCannotTakeFailsAtItsOffset) {
     EXPECT_EQ(bad, c.badOffset) << c.what;
   }
 }
+
+TEST(Codepage, LossyConversionCountsTheCharactersThatBecameQuestionMarks) {
+  struct Case {
+    const char *what;
+    std::string utf8;
+    std::string bytes;
+    std::size_t replaced;
+  };
+  const Case cases[] = {
+      {"nothing to replace", "\u20AC\u00E9x", "\x80\xE9x", 0},
+      {"a question mark of the text", "a?b", "a?b", 0},
+      {"characters outside the code page", "\u03A9\u20AC\u65E5", "?\x80?", 2},
+      {"a character beyond the BMP is one", "a\U0001F600b", "a?b", 1},
+      {"malformed bytes", "a\xFF" "b\xC3", "a?b?", 2},
+      {"empty", "", "", 0},
+  };
+  for (const Case &c : cases) {
+    std::size_t replaced = 999;
+    EXPECT_EQ(codepage::fromUtf8Lossy(c.utf8, &replaced), c.bytes) << c.what;
+    EXPECT_EQ(replaced, c.replaced) << c.what;
+  }
+}

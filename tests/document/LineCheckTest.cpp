@@ -1,7 +1,11 @@
 // Splitting entry lines and the check's rules, words and order.
 #include "LineCheck.h"
+#include "TableBytes.h"
+#include "TableReader.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 TEST(LineCheck, SplitsAtTheLastClosingBracket) {
   struct Case {
@@ -58,4 +62,34 @@ TEST(LineCheck, ReportsEveryBrokenRuleInLineAndRuleOrder) {
        {noName + "10", noText + "10"}},
   };
   for (const Case &c : cases) EXPECT_EQ(checkLines(c.lines), c.messages) << c.what;
+}
+
+// A table is checked from its entries without making their lines: the same messages as the
+// check of the lines, on tables whose names and texts hold "]" anywhere, empty names and
+// texts, long names, and shared texts in any order.
+TEST(LineCheck, ATableIsCheckedAsItsLinesWouldBe) {
+  std::mt19937 rng(4242);
+  const auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const auto chars = [&](int lo, int hi, std::string_view alphabet) {
+    std::string s(static_cast<std::size_t>(between(lo, hi)), ' ');
+    for (char &c : s) c = alphabet[static_cast<std::size_t>(between(0, static_cast<int>(alphabet.size()) - 1))];
+    return s;
+  };
+  for (int round = 0; round < 500; ++round) {
+    std::vector<std::string> texts(static_cast<std::size_t>(between(1, 6)));
+    std::string data;
+    std::vector<std::uint32_t> offsets;
+    for (std::string &t : texts) {
+      t = chars(0, 40, "x ]][");
+      offsets.push_back(static_cast<std::uint32_t>(data.size()));
+      data += tablebytes::text(t);
+    }
+    std::string keys;
+    const int entries = between(0, 12);
+    for (int i = 0; i < entries; ++i)
+      keys += tablebytes::key(offsets[static_cast<std::size_t>(between(0, static_cast<int>(texts.size()) - 1))],
+                              chars(0, 8, "AB] ["));
+    const TableReader reader(tablebytes::file(keys, data), "t.jmq");
+    ASSERT_EQ(checkTable(reader), checkLines(reader.lines())) << "round " << round;
+  }
 }

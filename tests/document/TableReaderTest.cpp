@@ -74,6 +74,14 @@ TEST(TableReader, LinesOneAtATimeMatchAllAtOnce) {
   EXPECT_EQ(out, ">[A] ab[A] ab\n[B] \xE9\n");
   EXPECT_THROW(reader.appendLine(out, 2), std::out_of_range);
   EXPECT_THROW(reader.appendLines(out, 1, 3), std::out_of_range);
+  // In pieces: lines are appended until the output holds at least as many bytes as asked.
+  std::string piece;
+  EXPECT_EQ(reader.appendLinesUntil(piece, 0, 1), 1u);
+  EXPECT_EQ(piece, "[A] ab\n");
+  EXPECT_EQ(reader.appendLinesUntil(piece, 1, 1000), 2u);
+  EXPECT_EQ(reader.appendLinesUntil(piece, 2, 1000), 2u);
+  EXPECT_EQ(piece, "[A] ab\n[B] \xE9\n");
+  EXPECT_THROW(reader.appendLinesUntil(piece, 3, 1), std::out_of_range);
 }
 
 namespace {
@@ -194,21 +202,29 @@ TEST(TableReader, RefusesDamagedFilesNamingFileWhatAndWhere) {
 }
 
 TEST(TableReader, ReportsEntriesThatWouldChangeOnSaving) {
-  const std::string data = text("plain") + text("a]b") + units({0x0141, 0}) + units({']', 0x0300 | 'x', 0});
-  TableReader reader(file(key(0, "A") + key(12, "B") + key(20, "C") + key(24, "D"), data), "t.jmq");
-  const std::vector<std::pair<std::size_t, EntryChange::Kind>> expected = {
-      {1, EntryChange::Kind::BracketInText},
-      {2, EntryChange::Kind::UnitAbove255},
-      {3, EntryChange::Kind::BracketInText},
-      {3, EntryChange::Kind::UnitAbove255},
+  // Entry 4's text ends at the unit 0x0A00, which a reader of 16-bit units would show, with
+  // "y" after it; entry 5's at 0x0100 with nothing after it; both lose that unit on a save.
+  const std::string data = text("plain") + text("a]b") + units({0x0141, 0}) + units({']', 0x0300 | 'x', 0}) +
+                           units({'x', 0x0A00, 'y', 0}) + units({0x0100, 0});
+  TableReader reader(file(key(0, "A") + key(12, "B") + key(20, "C") + key(24, "D") + key(30, "E") + key(38, "F"), data),
+                     "t.jmq");
+  const std::vector<EntryChange> expected = {
+      {1, EntryChange::Kind::BracketInText}, {2, EntryChange::Kind::UnitAbove255},
+      {3, EntryChange::Kind::BracketInText}, {3, EntryChange::Kind::UnitAbove255},
+      {4, EntryChange::Kind::CutAtUnit, 0x0A00}, {5, EntryChange::Kind::CutAtUnit, 0x0100},
   };
   ASSERT_EQ(reader.changes().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(reader.changes()[i].entry, expected[i].first) << i;
-    EXPECT_EQ(reader.changes()[i].kind, expected[i].second) << i;
+    EXPECT_EQ(reader.changes()[i].entry, expected[i].entry) << i;
+    EXPECT_EQ(reader.changes()[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(reader.changes()[i].unit, expected[i].unit) << i;
   }
   EXPECT_EQ(reader.line(2), "[C] A");
   EXPECT_EQ(reader.line(3), "[D] ]x");
+  EXPECT_EQ(reader.line(4), "[E] x");
+  EXPECT_EQ(reader.line(5), "[F] ");
+  EXPECT_EQ(describeChange(expected[4]), "its text is cut at the unit 0x0A00, whose low byte is zero: that unit "
+                                         "and any after it are lost when the table is written again");
   // A "]" in a name survives: the line still splits after the name.
   EXPECT_TRUE(TableReader(file(key(0, "A]B"), text("t")), "t.jmq").changes().empty());
 }
@@ -221,6 +237,33 @@ TEST(TableReader, ListsEntriesWhoseNameOrTextHoldsALineBreak) {
                           text("ab") + text("x\ry") + text("p\nq")),
                      "t.jmq");
   EXPECT_EQ(reader.entriesWithLineBreaks(), (std::vector<std::size_t>{1, 2, 3, 5}));
+}
+
+// Entries that share a text, in order and out of it, read as if each had its own copy: the same
+// lines, changes and line breaks.
+TEST(TableReader, SharedTextsReadAsIfEachEntryHadItsOwn) {
+  const std::string texts[] = {"plain", "a]b", "x\ny", ""};
+  const std::size_t pattern[] = {0, 0, 1, 1, 1, 2, 0, 3, 1, 2, 2, 0, 3, 3};
+  std::string sharedData, ownData, sharedKeys, ownKeys;
+  std::uint32_t offsets[4];
+  for (std::size_t t = 0; t < 4; ++t) {
+    offsets[t] = static_cast<std::uint32_t>(sharedData.size());
+    sharedData += text(texts[t]);
+  }
+  for (std::size_t i = 0; i < std::size(pattern); ++i) {
+    const std::string name = "K" + std::to_string(i);
+    sharedKeys += key(offsets[pattern[i]], name);
+    ownKeys += key(static_cast<std::uint32_t>(ownData.size()), name);
+    ownData += text(texts[pattern[i]]);
+  }
+  const TableReader shared(file(sharedKeys, sharedData), "t.jmq"), own(file(ownKeys, ownData), "t.jmq");
+  EXPECT_EQ(shared.lines(), own.lines());
+  EXPECT_EQ(shared.entriesWithLineBreaks(), own.entriesWithLineBreaks());
+  ASSERT_EQ(shared.changes().size(), own.changes().size());
+  for (std::size_t i = 0; i < own.changes().size(); ++i) {
+    EXPECT_EQ(shared.changes()[i].entry, own.changes()[i].entry) << i;
+    EXPECT_EQ(shared.changes()[i].kind, own.changes()[i].kind) << i;
+  }
 }
 
 TEST(TableReader, RefusesEntriesWhoseTextsTogetherExceedWhatATableCanHold) {

@@ -1,11 +1,7 @@
-// Saving: the file layout, forced names and the atomic write.
+// Saving: the file layout and forced names.
 #include "TableBytes.h"
 #include "TableReader.h"
 #include "TableWriter.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,18 +10,6 @@ using namespace tablebytes;
 namespace {
 
 std::string build(std::vector<std::string> lines) { return buildTable(lines); }
-
-std::string contents(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-  return f.readAll().toStdString();
-}
-
-void put(const QString &path, const std::string &bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  ASSERT_EQ(f.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-}
 
 } // namespace
 
@@ -83,52 +67,5 @@ TEST(TableWriter, ForcesTheJmqExtensionOnTheLastPartOfThePath) {
       {"back\\slash.x", "back\\slash.jmq"},
       {"dir.d/", "dir.d/.jmq"},
   };
-  for (const auto &[name, forced] : cases) EXPECT_EQ(forcedJmqName(name), QString(forced)) << name;
-}
-
-TEST(TableFiles, WritesReplacesAndReadsBackWholeFiles) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString path = dir.filePath("t.jmq");
-  writeFileAtomically(path, "first contents");
-  writeFileAtomically(path, std::string("2nd\0", 4));
-  EXPECT_EQ(readTableFile(path), std::string("2nd\0", 4));
-  writeFileAtomically(path, "");
-  EXPECT_EQ(readTableFile(path), "");
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"t.jmq"}) << "no temporary file left behind";
-}
-
-TEST(TableFiles, FailedWritesSayCannotCreateFileAndKeepTheOldFile) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  put(dir.filePath("plain"), "old");
-  const QString missingFolder = dir.filePath("missing/t.jmq");
-  const QString underAFile = dir.filePath("plain/t.jmq");
-  for (const QString &path : {missingFolder, underAFile, dir.path()}) {
-    try {
-      writeFileAtomically(path, "new");
-      ADD_FAILURE() << path.toStdString() << " was written";
-    } catch (const TableError &e) {
-      EXPECT_EQ(std::string(e.what()), "Cannot create file " + path.toStdString());
-    }
-  }
-  EXPECT_EQ(contents(dir.filePath("plain")), "old");
-}
-
-TEST(TableFiles, ReadingRefusesMissingFilesAndFolders) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  put(dir.filePath("t.jmq"), "x");
-  EXPECT_TRUE(isExistingFile(dir.filePath("t.jmq")));
-  EXPECT_FALSE(isExistingFile(dir.filePath("none.jmq")));
-  EXPECT_FALSE(isExistingFile(dir.path()));
-  EXPECT_FALSE(isExistingFile(""));
-  for (const QString &path : {dir.filePath("none.jmq"), dir.path()}) {
-    try {
-      readTableFile(path);
-      ADD_FAILURE() << path.toStdString() << " was read";
-    } catch (const TableError &e) {
-      EXPECT_EQ(std::string(e.what()), "Cannot open file " + path.toStdString());
-    }
-  }
+  for (const auto &[name, forced] : cases) EXPECT_EQ(forcedJmqName(name), forced) << name;
 }

@@ -17,10 +17,13 @@ units::TextScan reference(std::string_view data, std::uint32_t offset) {
   }
   for (std::size_t at = offset; at + 1 < data.size(); at += 2) {
     const auto low = static_cast<unsigned char>(data[at]);
-    if (low == 0) return scan;
+    if (low == 0) {
+      scan.endUnit = static_cast<std::uint16_t>(static_cast<unsigned char>(data[at + 1]) << 8);
+      return scan;
+    }
+    if (low == ']') scan.lastBracket = scan.length;
     ++scan.length;
     scan.unitAbove255 |= data[at + 1] != 0;
-    scan.bracket |= low == ']';
     scan.lineBreak |= low == '\n' || low == '\r';
   }
   scan.status = units::TextScan::Status::Unterminated;
@@ -43,15 +46,22 @@ TEST(Units, ScanMatchesReadingOneUnitAtATime) {
   std::uniform_int_distribution<int> length(0, 90);
   for (int round = 0; round < 20000; ++round) {
     std::string data(static_cast<std::size_t>(length(rng)), '\0');
-    // Low bytes rarely zero, so that long texts turn up; high bytes mostly zero.
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = i % 2 == 0 && round % 3 ? randomByte(rng) | '\x01' : 0;
+    // Low bytes rarely zero, so that long texts turn up; high bytes zero but in every fourth
+    // round, where units above 255 and texts ended by a unit such as 0x0100 turn up.
+    for (std::size_t i = 0; i < data.size(); ++i) {
+      if (i % 2 == 0)
+        data[i] = round % 3 ? randomByte(rng) | '\x01' : 0;
+      else
+        data[i] = round % 4 == 0 ? randomByte(rng) : 0;
+    }
     if (!data.empty()) data[std::uniform_int_distribution<std::size_t>(0, data.size() - 1)(rng)] = randomByte(rng);
     const auto offset = static_cast<std::uint32_t>(std::uniform_int_distribution<int>(0, 20)(rng));
     const units::TextScan got = units::scanText(data, offset), want = reference(data, offset);
     ASSERT_EQ(got.status, want.status) << round;
     if (want.status != units::TextScan::Status::Ok) continue;
     ASSERT_EQ(got.length, want.length) << round;
-    ASSERT_EQ(got.bracket, want.bracket) << round;
+    ASSERT_EQ(got.lastBracket, want.lastBracket) << round;
+    ASSERT_EQ(got.endUnit, want.endUnit) << round;
     ASSERT_EQ(got.unitAbove255, want.unitAbove255) << round;
     ASSERT_EQ(got.lineBreak, want.lineBreak) << round;
   }

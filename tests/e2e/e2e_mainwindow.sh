@@ -14,6 +14,8 @@ JMQ_BIN=$2
 SCREENSHOT=${3:-}
 
 WORK=$(mktemp -d)
+# Recovery copies of the editors started here stay in the test's folder.
+export XDG_STATE_HOME="$WORK/state"
 XVFB_PID=""
 EDITOR_PID=""
 FAILURES=0
@@ -97,28 +99,39 @@ start_editor() {
   EDITOR_PID=$!
 }
 
-# Ends the editor through Exit (Ctrl+Alt+X) and checks its exit code.
-quit_editor() {
-  local win=$1
-  focus "$win"
-  keys ctrl+alt+x
+# The same, started in the work folder, so that a name can be given as it is.
+start_editor_in_work() {
+  (cd "$WORK" && QT_QPA_PLATFORM=xcb exec "$EDITOR_BIN" "$@") >"$WORK/editor.log" 2>&1 &
+  EDITOR_PID=$!
+}
+
+# Waits up to 30 s for the editor to end after `how` (Exit, SIGTERM) and checks its exit code
+# and its log.
+expect_editor_ended() { # how
   local ended=""
   for _ in $(seq 600); do
     kill -0 "$EDITOR_PID" 2>/dev/null || { ended=yes; break; }
     sleep 0.05
   done
   if [ -z "$ended" ]; then
-    fail "the editor did not end after Exit"
+    fail "the editor did not end after $1"
     return
   fi
   wait "$EDITOR_PID"
-  expect_eq "exit code after Exit" 0 "$?"
+  expect_eq "exit code after $1" 0 "$?"
   EDITOR_PID=""
   if [ -s "$WORK/editor.log" ]; then
     if grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error' "$WORK/editor.log"; then
       fail "sanitizer report:"$'\n'"$(cat "$WORK/editor.log")"
     fi
   fi
+}
+
+# Ends the editor through Exit (Ctrl+Alt+X).
+quit_editor() {
+  focus "$1"
+  keys ctrl+alt+x
+  expect_editor_ended Exit
 }
 
 # The editor's whole text, read through Select all, Copy and the clipboard.
@@ -149,6 +162,15 @@ retype_line() { # text
   type_text "$1"
 }
 
+# The window carries the program's icon at every installed size (the toolkit's default has
+# none), as the window manager reads it.
+check_window_icon() { # window
+  local sizes
+  sizes=$(xprop -len 100000000 -id "$1" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)).*/\1x\2/p' |
+    sort -n | paste -sd' ')
+  expect_eq "the window shows the program's icon" "16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256" "$sizes"
+}
+
 # ---- the tests ----------------------------------------------------------------------------
 test_edit_check_and_save() {
   local table="$WORK/table.jmq"
@@ -157,6 +179,7 @@ test_edit_check_and_save() {
   local win
   win=$(wait_window "$MAIN_TITLE") || true
   [ -n "$win" ] || die "the main window did not appear: $(cat "$WORK/editor.log")"
+  check_window_icon "$win"
 
   expect_eq "start with a file: the editor holds its entries" \
     $'[HELLO] first entry\n[WORLD] second entry' "$(editor_text "$win")"
@@ -280,12 +303,84 @@ test_damaged_file_on_the_command_line() {
   quit_editor "$win"
 }
 
+# --version and --help print and end; every other parameter 1 is a file name, also one that
+# looks like one of Qt's own options or that is not UTF-8.
+test_command_line() {
+  local out
+  out=$("$EDITOR_BIN" --version 2>&1)
+  expect_eq "--version exits with 0" 0 "$?"
+  [[ $out == "jmq-editor "[0-9]* ]] && echo "ok: --version prints the version" || fail "--version printed: $out"
+  out=$("$EDITOR_BIN" --help 2>&1)
+  [[ $out == "Usage: jmq-editor [FILE]"* ]] && echo "ok: --help prints the usage" || fail "--help printed: $out"
+
+  local name
+  for name in -reverse --version $'caf\xe9.jmq'; do
+    make_table "$WORK/$name" "[NAMED] $RANDOM"
+    [ -f "$WORK/$name" ] || fail "jmq build did not write $(printf %q "$name")"
+    local expected
+    expected=$("$JMQ_BIN" dump "$WORK/$name")
+    start_editor_in_work "$name"
+    local win
+    win=$(wait_window "$MAIN_TITLE") || true
+    if [ -z "$win" ]; then fail "no window for the file $(printf %q "$name")"; continue; fi
+    expect_eq "the file $(printf %q "$name") opens from the command line" "$expected" "$(editor_text "$win")"
+    quit_editor "$win"
+    rm -f "$WORK/$name"
+  done
+}
+
+recovery_copies() { find "$XDG_STATE_HOME/jmq-editor" -name '*.copy' 2>/dev/null | wc -l; }
+
+# Unsaved edits survive SIGTERM: the editor writes its recovery copy and ends; the next start
+# with the same file offers the edits before the window shows, and Enter restores them.
+test_terminated_and_restored() {
+  local table="$WORK/kept.jmq"
+  make_table "$table" "[KEEP] original"
+  cp "$table" "$WORK/kept-original.jmq"
+  start_editor "$table"
+  local win
+  win=$(wait_window "$MAIN_TITLE") || true
+  [ -n "$win" ] || die "the main window did not appear: $(cat "$WORK/editor.log")"
+  expect_eq "the table is loaded" "[KEEP] original" "$(editor_text "$win")"
+  keys ctrl+End
+  type_text " and edited"
+  expect_eq "the edit is in the editor" "[KEEP] original and edited" "$(editor_text "$win")"
+
+  kill -TERM "$EDITOR_PID"
+  expect_editor_ended SIGTERM
+  expect_eq "SIGTERM left one recovery copy" 1 "$(recovery_copies)"
+  if cmp -s "$table" "$WORK/kept-original.jmq"; then echo "ok: SIGTERM left the table as it was"; else fail "SIGTERM changed the table"; fi
+
+  start_editor "$table"
+  local box
+  box=$(wait_window "$BOX_TITLE") || true
+  if [ -z "$box" ]; then fail "no question about the recovered edits"; else
+    if window_exists "$MAIN_TITLE"; then fail "the main window was shown before the question"; else echo "ok: the question comes before the main window"; fi
+    focus "$box"
+    keys Return
+  fi
+  win=$(wait_window "$MAIN_TITLE") || true
+  [ -n "$win" ] || die "the main window did not appear after the question"
+  expect_eq "Enter restores the edits" "[KEEP] original and edited" "$(editor_text "$win")"
+  if cmp -s "$table" "$WORK/kept-original.jmq"; then echo "ok: restoring left the table as it was"; else fail "restoring changed the table"; fi
+
+  # The restored edits save like any others; the saved document leaves no copy behind.
+  keys ctrl+s
+  make_table "$WORK/kept-expected.jmq" "[KEEP] original and edited"
+  for _ in $(seq 100); do cmp -s "$table" "$WORK/kept-expected.jmq" && break; sleep 0.05; done
+  if cmp -s "$table" "$WORK/kept-expected.jmq"; then echo "ok: Ctrl+S writes the restored edits"; else fail "the restored edits were not saved"; fi
+  quit_editor "$win"
+  expect_eq "a clean exit leaves no recovery copy" 0 "$(recovery_copies)"
+}
+
 # Left edge of the toolbar's first button, from the window's left edge (the toolbar's handle).
 TOOLBAR_LEFT=${TOOLBAR_LEFT:-11}
 
 start_x
 test_edit_check_and_save
 test_damaged_file_on_the_command_line
+test_command_line
+test_terminated_and_restored
 
 if [ "$FAILURES" -ne 0 ]; then
   echo "$FAILURES failure(s)" >&2

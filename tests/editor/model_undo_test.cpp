@@ -150,4 +150,15 @@ TEST_F(UndoTest, StateLeftInTheRedoHistoryIsGoneAfterANewChange) {
   EXPECT_TRUE(model.buffer().modified());
 }
 
+TEST_F(UndoTest, TextMarkedUnsavedStaysModifiedUntilSaved) {
+  load({"restored"});
+  model.buffer().markUnsaved();
+  EXPECT_TRUE(model.buffer().modified());
+  type("a");
+  CommandExecutor(model).undo(); // back to the text as restored, which no file holds
+  EXPECT_TRUE(model.buffer().modified());
+  model.buffer().markSaved();
+  EXPECT_FALSE(model.buffer().modified());
+}
+
 } // namespace

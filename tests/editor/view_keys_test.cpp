@@ -1,6 +1,7 @@
 // Keys and typing reach the model's commands through the key table; Tab and the window's menu
 // keys are left to the window.
 #include "view_fixture.h"
+#include "model/CommandExecutor.h"
 
 #include <QAction>
 #include <QInputMethodEvent>
@@ -46,13 +47,73 @@ TEST_F(KeysTest, InsertKeyTogglesOverwrite) {
 }
 
 TEST_F(KeysTest, ShiftedDigitRowReachesBookmarkKeys) {
-  // X11 reports Shift+Ctrl+1 by its shifted symbol; the key table names the digit key.
+  // An event without a scan code: Shift+Ctrl+1 by its US symbol; the key table names the digit.
   setLines({"a", "b", "c"});
   model().setCaretXY({1, 3});
   QTest::keyClick(editor, Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier);
   model().setCaretXY({1, 1});
   QTest::keyClick(editor, Qt::Key_1, Qt::ControlModifier);
   EXPECT_EQ(model().caretY(), 3);
+}
+
+// The bookmark keys are the digit row's keys, whatever the layout types on them. Each event
+// carries what X11 reports: the layout's symbol as the key and the key's place as the scan
+// code (XKB keycodes 10 to 19 for the keys 1 to 9 and 0).
+TEST_F(KeysTest, BookmarkKeysFollowThePlaceOfTheKeyInEveryLayout) {
+  struct Layout {
+    const char *name;
+    int plain[10];   // the keys 1 to 9 and 0, typed with Ctrl
+    int shifted[10]; // the same with Shift+Ctrl
+  } layouts[] = {
+      {"US",
+       {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6, Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_0},
+       {Qt::Key_Exclam, Qt::Key_At, Qt::Key_NumberSign, Qt::Key_Dollar, Qt::Key_Percent, Qt::Key_AsciiCircum,
+        Qt::Key_Ampersand, Qt::Key_Asterisk, Qt::Key_ParenLeft, Qt::Key_ParenRight}},
+      {"German",
+       {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6, Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_0},
+       {Qt::Key_Exclam, Qt::Key_QuoteDbl, Qt::Key_section, Qt::Key_Dollar, Qt::Key_Percent, Qt::Key_Ampersand,
+        Qt::Key_Slash, Qt::Key_ParenLeft, Qt::Key_ParenRight, Qt::Key_Equal}},
+      {"French",
+       {Qt::Key_Ampersand, Qt::Key_Eacute, Qt::Key_QuoteDbl, Qt::Key_Apostrophe, Qt::Key_ParenLeft, Qt::Key_Minus,
+        Qt::Key_Egrave, Qt::Key_Underscore, Qt::Key_Ccedilla, Qt::Key_Agrave},
+       {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6, Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_0}},
+  };
+  constexpr quint32 kKeycodeOfKey1 = 10;
+  auto press = [this](int key, Qt::KeyboardModifiers modifiers, quint32 scanCode) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, scanCode, 0, 0);
+    QApplication::sendEvent(editor, &event);
+  };
+  for (const Layout &layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    setLines(std::vector<std::string>(11, "line"));
+    // Bookmark d on line d + 1 (the key 0 is the row's last key).
+    for (int place = 0; place < 10; ++place) {
+      const int digit = (place + 1) % 10;
+      model().setCaretXY({1, digit + 1});
+      press(layout.shifted[place], Qt::ControlModifier | Qt::ShiftModifier, kKeycodeOfKey1 + quint32(place));
+    }
+    for (int place = 0; place < 10; ++place) {
+      const int digit = (place + 1) % 10;
+      model().setCaretXY({3, 11});
+      press(layout.plain[place], Qt::ControlModifier, kKeycodeOfKey1 + quint32(place));
+      EXPECT_EQ(model().caretY(), digit + 1) << "bookmark " << digit;
+    }
+    EXPECT_EQ(model().buffer().lines(), std::vector<std::string>(11, "line")) << "no key typed anything";
+  }
+}
+
+// Keys with a code of their own keep it: a scan code in the digit row's range from a platform
+// that numbers keys otherwise does not turn Tab or a letter into a digit.
+TEST_F(KeysTest, NamedKeysKeepTheirCodeWhateverTheScanCode) {
+  setLines({"abc"});
+  model().setCaretXY({1, 1});
+  QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier, 15, 0, 0);
+  QApplication::sendEvent(editor, &end);
+  EXPECT_EQ(model().caretX(), 4);
+  model().setCaretXY({2, 1});
+  QKeyEvent deleteToEnd(QEvent::KeyPress, Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier, 17, 0, 0);
+  QApplication::sendEvent(editor, &deleteToEnd);
+  EXPECT_EQ(model().buffer().lines().front(), "a") << "Shift+Ctrl+Y, not Shift+Ctrl+8";
 }
 
 TEST_F(KeysTest, TypedTextGoesThroughTheCodePage) {

@@ -13,25 +13,9 @@
 
 void WindowFixture::SetUp() {
   ASSERT_TRUE(dir.isValid());
-  form = std::make_unique<TForm1>();
-  form->prompts.chooseOpenFile = [this] {
-    ++openAsked;
-    return openAnswer;
-  };
-  form->prompts.chooseSaveFile = [this] {
-    ++saveAsked;
-    return saveAnswer;
-  };
-  form->prompts.askSaveChanges = [this] {
-    ++saveChangesAsked;
-    return saveChangesAnswer;
-  };
-  form->prompts.confirmReplace = [this](const QString &file) {
-    overwriteAsked << file;
-    return overwriteAnswer;
-  };
-  form->prompts.showAbout = [this](const QString &text) { aboutShown << text; };
-  form->prompts.showWarning = [this](const QString &text) { warningsShown << text; };
+  // Each test's recovery copies in its own folder.
+  qputenv("XDG_STATE_HOME", QFile::encodeName(stateDir()));
+  form = makeWindow();
 
   // The error report is a real modal box: record it and press OK.
   m_boxWatcher = new QTimer;
@@ -43,6 +27,42 @@ void WindowFixture::SetUp() {
     box->accept();
   });
   m_boxWatcher->start();
+}
+
+std::unique_ptr<TForm1> WindowFixture::makeWindow() {
+  auto window = std::make_unique<TForm1>();
+  window->prompts.chooseOpenFile = [this] {
+    ++openAsked;
+    return openAnswer;
+  };
+  window->prompts.chooseSaveFile = [this](const QString &suggested) {
+    ++saveAsked;
+    saveSuggested << suggested;
+    return saveAnswer;
+  };
+  window->prompts.askSaveChanges = [this] {
+    ++saveChangesAsked;
+    return saveChangesAnswer;
+  };
+  window->prompts.confirmReplace = [this](const QString &file) {
+    overwriteAsked << file;
+    return overwriteAnswer;
+  };
+  window->prompts.confirmOverwriteChanged = [this](const QString &file) {
+    overwriteChangedAsked << file;
+    return overwriteChangedAnswer;
+  };
+  window->prompts.askReload = [this](const QString &file) {
+    reloadAsked << file;
+    return reloadAnswer;
+  };
+  window->prompts.askRestore = [this](const QString &document, const QDateTime &) {
+    restoreAsked << document;
+    return restoreAnswer;
+  };
+  window->prompts.showAbout = [this](const QString &text) { aboutShown << text; };
+  window->prompts.showWarning = [this](const QString &text) { warningsShown << text; };
+  return window;
 }
 
 void WindowFixture::TearDown() {

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,14 +18,24 @@ class QTimer;
 
 class WindowFixture : public ::testing::Test {
 protected:
+  // Processes events until `done` holds; false when it still does not after ten seconds, far
+  // beyond any delay of the window. (Qt's QTRY macros report to Qt Test, not to GoogleTest.)
+  template <class F> static bool waitUntil(F done) { return QTest::qWaitFor(done, 10000); }
+
   void SetUp() override;
   void TearDown() override;
+
+  // A window whose questions are answered and recorded as for `form`. The fixture makes one,
+  // `form`; a test may make more (a second window, a later start).
+  std::unique_ptr<TForm1> makeWindow();
 
   // A table file in the test's folder holding `lines`; returns its full name.
   QString writeTable(const QString &name, const std::vector<std::string> &lines);
   QString writeBytes(const QString &name, const std::string &bytes);
   std::string readBytes(const QString &path) const;
   QString path(const QString &name) const { return dir.filePath(name); }
+  // The folder of recovery copies ($XDG_STATE_HOME) of the windows the test makes.
+  QString stateDir() const { return dir.filePath("state"); }
 
   EditorModel &model() const { return form->model(); }
   std::vector<std::string> lines() const;
@@ -40,10 +51,17 @@ protected:
   QString saveAnswer;
   TForm1::SaveChoice saveChangesAnswer = TForm1::SaveChoice::Cancel;
   TForm1::OverwriteAnswer overwriteAnswer = TForm1::OverwriteAnswer::Keep;
+  TForm1::OverwriteAnswer overwriteChangedAnswer = TForm1::OverwriteAnswer::Keep;
+  TForm1::ReloadAnswer reloadAnswer = TForm1::ReloadAnswer::Keep;
+  TForm1::RestoreAnswer restoreAnswer = TForm1::RestoreAnswer::Restore;
   int openAsked = 0;
   int saveAsked = 0;
+  QStringList saveSuggested; // the name each Save dialog started with
   int saveChangesAsked = 0;
   QStringList overwriteAsked;
+  QStringList overwriteChangedAsked;
+  QStringList reloadAsked;
+  QStringList restoreAsked;
   QStringList aboutShown;
   QStringList warningsShown;
   // Texts of the error reports shown (message boxes answered with OK).

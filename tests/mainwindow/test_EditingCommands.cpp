@@ -10,10 +10,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 using EditingCommands = WindowFixture;
 
@@ -87,6 +91,56 @@ TEST_F(EditingCommands, ClipboardCommandsGoThroughTheEditor) {
   form->paste->trigger();
   form->EditPasteItem->trigger();
   EXPECT_EQ(lines(), (std::vector<std::string>{"[A] one", "[B] two[A] one", "[B] two"}));
+}
+
+// Ω and 日 have no byte in windows-1252, € and é have: a paste, a drop or an input-method
+// commit of this text inserts two "?" and warns once, and Undo takes the insertion back.
+TEST_F(EditingCommands, CharactersTheCodePageCannotHoldBecomeQuestionMarksWithOneWarning) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QWidget *view = form->editor->viewport();
+  const auto insert = [&](const QString &text, const std::string &how) {
+    if (how == "paste button") {
+      QApplication::clipboard()->setText(text);
+      form->paste->trigger();
+    } else if (how == "Shift+Ins") {
+      QApplication::clipboard()->setText(text);
+      QTest::keyClick(form->editor, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (how == "drop") {
+      QMimeData data;
+      data.setText(text);
+      const QPoint at = form->editor->cellRect(model().caretXY()).center();
+      QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(view, &enter);
+      QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(view, &drop);
+    } else {
+      QInputMethodEvent commit;
+      commit.setCommitString(text);
+      QApplication::sendEvent(form->editor, &commit);
+    }
+  };
+  for (const std::string how : {"paste button", "Shift+Ins", "drop", "input method"}) {
+    SCOPED_TRACE(how);
+    for (const bool lossy : {true, false}) {
+      model().buffer().setLines({"[A] "});
+      model().setCaretXY({5, 1});
+      warningsShown.clear();
+      insert(lossy ? QString::fromUtf8("Ω€é日") : QString::fromUtf8("€é"), how);
+      QApplication::processEvents(); // the warning comes once the insertion has ended
+      if (!lossy) {
+        EXPECT_EQ(lines(), std::vector<std::string>{"[A] \x80\xe9"});
+        EXPECT_TRUE(warningsShown.isEmpty());
+        continue;
+      }
+      EXPECT_EQ(lines(), std::vector<std::string>{"[A] ?\x80\xe9?"});
+      ASSERT_EQ(warningsShown.size(), 1);
+      EXPECT_TRUE(warningsShown[0].startsWith("2 characters of the inserted text"))
+          << warningsShown[0].toStdString();
+      form->undobutton->trigger();
+      EXPECT_EQ(lines(), std::vector<std::string>{"[A] "});
+    }
+  }
 }
 
 TEST_F(EditingCommands, MenuKeysWinOverTheEditor) {
@@ -209,6 +263,37 @@ TEST_F(EditingCommands, MessageChosenByKeyboardMovesTheCaret) {
   QTest::keyClick(form->errlist, Qt::Key_Down);
   EXPECT_EQ(caret(model()), (BufferCoord{1, 2}));
   EXPECT_TRUE(form->editor->hasFocus());
+}
+
+// Every way of choosing a message leaves the keyboard focus in the editor, so that typing
+// goes on at the line the message names.
+TEST_F(EditingCommands, EveryJumpLeavesTheFocusInTheEditor) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  model().buffer().setLines({"[A] a", "", "[C] c"});
+  form->syncheck->trigger();
+  const QRect first = form->errlist->visualItemRect(form->errlist->item(0));
+  struct Case {
+    const char *how;
+    std::function<void()> choose;
+  } cases[] = {
+      {"click", [&] { QTest::mouseClick(form->errlist->viewport(), Qt::LeftButton, {}, first.center()); }},
+      {"double click",
+       [&] { QTest::mouseDClick(form->errlist->viewport(), Qt::LeftButton, {}, first.center()); }},
+      {"Enter on the chosen message", [&] { QTest::keyClick(form->errlist, Qt::Key_Return); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.how);
+    model().setCaretXY({3, 3});
+    form->errlist->setCurrentRow(0);
+    form->errlist->setFocus();
+    c.choose();
+    EXPECT_EQ(caret(model()), (BufferCoord{1, 2}));
+    EXPECT_TRUE(form->editor->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "t");
+    EXPECT_EQ(lines()[1], "t");
+    model().buffer().setLines({"[A] a", "", "[C] c"});
+  }
 }
 
 TEST_F(EditingCommands, MessageClickWithNothingSelectedDoesNothing) {

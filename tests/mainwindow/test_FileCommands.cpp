@@ -3,8 +3,12 @@
 
 #include "WindowFixture.h"
 
+#include "FileNames.h"
+#include "ErrorReport.h"
+#include "InjectedFileCalls.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
+#include "SmallTmpfs.h"
 #include "TSynEdit.h"
 #include "TableWriter.h"
 #include "WindowTexts.h"
@@ -17,6 +21,20 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <new>
+#include <thread>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +98,82 @@ TEST_F(FileCommands, DamagedFileIsReportedAndChangesNothing) {
   EXPECT_TRUE(form->FileOpenItem->isEnabled());
 }
 
+// Opens a named pipe for writing as soon as anybody reads it, and closes it again: a window that
+// wrongly waited on the pipe then reads its end instead of hanging the test, and fails it.
+class PipeUnblocker {
+public:
+  explicit PipeUnblocker(const QString &fifo)
+      : m_thread([this, name = QFile::encodeName(fifo)] {
+          while (!m_stop) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+        }) {}
+  ~PipeUnblocker() {
+    m_stop = true;
+    m_thread.join();
+  }
+
+private:
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+TEST_F(FileCommands, OnlyRegularFilesAreOpenedWhicheverRoadTheyComeBy) {
+  const QString good = writeTable("good.jmq", {"[A] a"});
+  form->openfile(good);
+  const QString fifo = path("pipe.jmq");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+  PipeUnblocker unblocker(fifo);
+  const std::pair<const char *, std::function<void(const QString &)>> roads[] = {
+      {"openfile", [this](const QString &name) { form->openfile(name); }},
+      {"command line", [this](const QString &name) { form->FormCreate({"jmq-editor", name}); }},
+      {"Open dialog",
+       [this](const QString &name) {
+         openAnswer = name;
+         form->FileOpenItem->trigger();
+       }},
+      {"drop", [this](const QString &name) { form->RQV_dragdrop1filesdropped(1, {name}); }},
+  };
+  for (const QString &name : {fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/null")}) {
+    for (const auto &road : roads) {
+      SCOPED_TRACE(name.toStdString() + " by " + road.first);
+      errorBoxes.clear();
+      guarded(form.get(), [&] { road.second(name); });
+      EXPECT_EQ(errorBoxes, QStringList{"Cannot open file " + name + "\nNot a regular file."});
+      EXPECT_EQ(lines(), std::vector<std::string>{"[A] a"});
+      EXPECT_EQ(form->currentfile(), good);
+      EXPECT_TRUE(form->FileOpenItem->isEnabled());
+    }
+  }
+}
+
+TEST_F(FileCommands, ALoadThatRunsOutOfMemorySaysSoAndLeavesTheEditorAsItWas) {
+  const QString good = writeTable("good.jmq", {"[A] a"});
+  form->openfile(good);
+  edit("x");
+  const std::vector<std::string> before = lines();
+  openAnswer = writeTable("big.jmq", {"[B] b", "[C] c"});
+  saveChangesAnswer = Choice::Discard;
+  {
+    // Memory runs out when the table's bytes are read in.
+    InjectedFileCalls injected;
+    injected.calls().pread = [](int fd, void *to, std::size_t count, off_t offset) -> ssize_t {
+      if (count > 8) throw std::bad_alloc();
+      return ::pread(fd, to, count, offset);
+    };
+    form->FileOpenItem->trigger();
+  }
+  EXPECT_EQ(errorBoxes, QStringList{"not enough memory to open " + openAnswer + "."});
+  EXPECT_EQ(lines(), before);
+  EXPECT_TRUE(model().buffer().modified());
+  EXPECT_EQ(form->currentfile(), good);
+  EXPECT_FALSE(form->loading());
+  EXPECT_FALSE(model().readOnly());
+  EXPECT_TRUE(form->FileOpenItem->isEnabled());
+}
+
 TEST_F(FileCommands, LoadWarnsOnceAboutEntriesASaveWouldChange) {
   form->openfile(writeBytes("w.jmq", bracketInTextTable()));
   EXPECT_EQ(lines(), std::vector<std::string>{"[B] x]y"});
@@ -87,6 +181,13 @@ TEST_F(FileCommands, LoadWarnsOnceAboutEntriesASaveWouldChange) {
   EXPECT_TRUE(warningsShown[0].contains("entry 0")) << warningsShown[0].toStdString();
   form->openfile(writeTable("clean.jmq", {"[A] plain"}));
   EXPECT_EQ(warningsShown.size(), 1);
+  // Name "C", text "x" cut by the unit 0x0A00 with "y" after it.
+  form->openfile(writeBytes("cut.jmq", std::string("TKEY\x0c\0\0\0\0\0\0\0C\0\0\0\0\0\0\0"
+                                                   "TDAT\x08\0\0\0x\0\0\x0Ay\0\0\0",
+                                                   36)));
+  EXPECT_EQ(lines(), std::vector<std::string>{"[C] x"});
+  ASSERT_EQ(warningsShown.size(), 2);
+  EXPECT_TRUE(warningsShown[1].contains("entry 0: its text is cut at the unit 0x0A00")) << warningsShown[1].toStdString();
 }
 
 TEST_F(FileCommands, SaveWithoutCurrentFileAsksForAName) {
@@ -154,6 +255,54 @@ TEST_F(FileCommands, UnwritableFileIsReportedAndKeepsTheCurrentFile) {
   ASSERT_EQ(errorBoxes.size(), 1);
   EXPECT_TRUE(errorBoxes[0].startsWith("Cannot create file ")) << errorBoxes[0].toStdString();
   EXPECT_TRUE(form->currentfile().isEmpty());
+  EXPECT_TRUE(model().buffer().modified());
+}
+
+TEST_F(FileCommands, SaveOntoAFullDiskSaysWhyAndKeepsTheTableAndTheEdits) {
+  SmallTmpfs disk(64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.skipReason();
+  const QString file = QString::fromStdString(disk.path("t.jmq"));
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(table({"[A] a"}).data(), static_cast<qint64>(table({"[A] a"}).size()));
+  }
+  form->openfile(file);
+  std::vector<std::string> many;
+  for (int i = 0; i < 400; ++i) many.push_back("[K" + std::to_string(i) + "] a text of some length");
+  model().buffer().setLines(many);
+  edit("x");
+  ASSERT_TRUE(disk.fillLeaving(4096));
+  form->FileSaveItem->trigger();
+  EXPECT_EQ(errorBoxes, QStringList{"Cannot create file " + file + "\nNo space left on device."});
+  EXPECT_EQ(readBytes(file), table({"[A] a"}));
+  EXPECT_EQ(form->currentfile(), file);
+  EXPECT_TRUE(model().buffer().modified());
+  // The edits are still unsaved, so leaving asks first.
+  saveChangesAnswer = Choice::Cancel;
+  form->FileExitItem->trigger();
+  EXPECT_EQ(saveChangesAsked, 1);
+}
+
+TEST_F(FileCommands, SaveWhereANamedPipeStandsIsRefusedWithoutBlocking) {
+  const QString file = writeTable("t.jmq", {"[A] a"});
+  form->openfile(file);
+  edit("x");
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+  // A reader waits on the pipe, so that a save that wrongly wrote into it could not hang the test.
+  const int reader = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  // The pipe took the table's place behind the window's back, so Save asks first; even when
+  // told to replace it, the save refuses a target that is not a regular file.
+  overwriteChangedAnswer = TForm1::OverwriteAnswer::Replace;
+  form->FileSaveItem->trigger();
+  EXPECT_EQ(overwriteChangedAsked, QStringList{file});
+  char byte = 0;
+  EXPECT_EQ(::read(reader, &byte, 1), 0) << "nothing went down the pipe";
+  ::close(reader);
+  EXPECT_EQ(errorBoxes, QStringList{"Cannot create file " + file + "\nNot a regular file."});
+  EXPECT_EQ(saveAsked, 0);
   EXPECT_TRUE(model().buffer().modified());
 }
 
@@ -229,6 +378,58 @@ TEST_F(FileCommands, FilesDroppedOnTheEditorOpenTheFirstExistingOne) {
   QApplication::sendEvent(target, &drop);
   EXPECT_EQ(form->currentfile(), first);
   EXPECT_EQ(lines(), std::vector<std::string>{"[ONE] 1"});
+}
+
+// Names are bytes to the system; these are not UTF-8 (Latin-1 "café", and two bytes that
+// never occur in UTF-8). They reach the window through the command line and a drop, and a
+// Save writes the same file, never one whose name lost the bytes.
+TEST_F(FileCommands, FileNamesThatAreNotUtf8OpenAndSaveUnderTheirOwnBytes) {
+  const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+  const QByteArray latin1 = folder + "caf\xE9.jmq";
+  const QByteArray stray = folder + "\xFF\xFE.jmq";
+  auto writeRaw = [](const QByteArray &name, const std::string &bytes) {
+    std::ofstream(name.constData(), std::ios::binary) << bytes;
+  };
+  auto readRaw = [](const QByteArray &name) {
+    std::ifstream in(name.constData(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  writeRaw(latin1, table({"[CAFE] one"}));
+  writeRaw(stray, table({"[STRAY] two"}));
+
+  form->FormCreate({"jmq-editor", filenames::fromBytes(latin1)});
+  EXPECT_EQ(lines(), std::vector<std::string>{"[CAFE] one"});
+  edit("x");
+  form->FileSaveItemClick();
+  EXPECT_EQ(saveAsked, 0) << "the current file exists under its bytes";
+  EXPECT_EQ(readRaw(latin1), table({"x[CAFE] one"}));
+
+  // The desktop's drop names the file by its percent-encoded bytes.
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QMimeData data;
+  data.setData("text/uri-list", "file://" + stray.toPercentEncoding("/") + "\r\n");
+  QWidget *target = form->editor->viewport();
+  const QPoint at = target->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  EXPECT_EQ(lines(), std::vector<std::string>{"[STRAY] two"});
+  EXPECT_EQ(filenames::toBytes(form->currentfile()), stray);
+
+  std::vector<std::string> names;
+  DIR *listing = opendir(folder.constData());
+  ASSERT_NE(listing, nullptr);
+  while (const dirent *entry = readdir(listing))
+    if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+  closedir(listing);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"caf\xE9.jmq", "\xFF\xFE.jmq"}))
+      << "no file appeared under a mangled name";
+  EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join('\n').toStdString();
+  // QTemporaryDir cannot remove what QDir does not list.
+  for (const QByteArray &name : {latin1, stray}) ::unlink(name.constData());
 }
 
 TEST_F(FileCommands, LoadKeepsTheWindowLiveButRefusesFileCommands) {

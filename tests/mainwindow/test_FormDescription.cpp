@@ -2,6 +2,7 @@
 
 #include "WindowFixture.h"
 
+#include "CommandLine.h"
 #include "Kestobtn.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
@@ -9,13 +10,16 @@
 #include "WindowTexts.h"
 #include "model/EditorModel.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -67,6 +71,68 @@ TEST_F(FormDescription, WindowCaptionPanelsAndStartState) {
   EXPECT_EQ(form->errlist->width(), form->width() - 34);
 }
 
+TEST_F(FormDescription, ProgressBarIsContinuous) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  EXPECT_TRUE(form->progressbar->Smooth());
+  form->progressbar->setValue(50);
+  const QImage img = form->progressbar->grab().toImage();
+  const int half = form->progressbar->width() / 2;
+  for (int x = 0; x < half; ++x)
+    ASSERT_EQ(QColor(img.pixel(x, img.height() / 2)), QColor(0, 0, 255)) << "column " << x;
+}
+
+// Right-clicking the toolbar, one of its buttons or the menu bar opens no menu (the window's
+// own one would hide the toolbar). A menu that opened anyway is closed and counted.
+TEST_F(FormDescription, NoContextMenuOnTheToolbarOrTheMenuBar) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  int menusOpened = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+      ++menusOpened;
+      popup->close();
+    }
+  });
+  closer.start(5);
+  QWidget *targets[] = {form->Toolbar971, form->Toolbar971->widgetForAction(form->openbutton),
+                        form->menuBar()};
+  for (QWidget *target : targets) {
+    SCOPED_TRACE(target->objectName().toStdString());
+    const QPoint at(2, 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    QApplication::processEvents();
+    EXPECT_EQ(menusOpened, 0);
+  }
+  EXPECT_TRUE(form->Toolbar971->isVisible());
+}
+
+TEST_F(FormDescription, VersionAndHelpUnlessAFileHasThatName) {
+  using commandline::Request;
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(dir.path());
+  struct Case {
+    QStringList args;
+    Request expected;
+  } cases[] = {
+      {{"jmq-editor"}, Request::Editor},
+      {{"jmq-editor", "--version"}, Request::Version},
+      {{"jmq-editor", "--help"}, Request::Help},
+      {{"jmq-editor", "--help", "other"}, Request::Help},
+      {{"jmq-editor", "-h"}, Request::Editor},
+      {{"jmq-editor", "-reverse"}, Request::Editor},
+      {{"jmq-editor", "table.jmq", "--version"}, Request::Editor},
+  };
+  for (const Case &c : cases) EXPECT_EQ(commandline::requestOf(c.args), c.expected) << c.args.join(' ').toStdString();
+  writeTable("--version", {"[V] v"});
+  EXPECT_EQ(commandline::requestOf({"jmq-editor", "--version"}), Request::Editor);
+  QDir::setCurrent(before);
+  EXPECT_TRUE(commandline::versionText().startsWith("jmq-editor "));
+  EXPECT_TRUE(commandline::usageText().startsWith("Usage: jmq-editor [FILE]"));
+}
+
 TEST_F(FormDescription, OpeningTextKeepsItsOwnLinesAndNamesQt) {
   const auto text = openingText();
   ASSERT_EQ(text.size(), 12u);
@@ -103,6 +169,52 @@ TEST_F(FormDescription, ToolbarOrderPicturesAndHints) {
     EXPECT_EQ(action->toolTip().isEmpty(), action != form->syncheck);
   }
   EXPECT_EQ(form->syncheck->toolTip(), "syntax check");
+}
+
+// On a screen that scales, each picture is drawn at the device's pixels, in every mode, rather
+// than a 16 x 16 picture enlarged (which would be blurred or blocky).
+TEST_F(FormDescription, ToolbarPicturesAreDrawnForTheScreenScale) {
+  for (QAction *action : form->Toolbar971->actions()) {
+    if (action->icon().isNull()) continue;
+    SCOPED_TRACE(action->objectName().toStdString());
+    const QImage small = action->icon().pixmap(QSize(16, 16), 1.0).toImage();
+    // At scale 1 the other modes are what Qt makes of the 16 x 16 picture for any icon.
+    const QIcon plain(QPixmap::fromImage(small));
+    for (const QIcon::Mode mode : {QIcon::Disabled, QIcon::Active, QIcon::Selected})
+      EXPECT_EQ(action->icon().pixmap(QSize(16, 16), 1.0, mode).toImage(),
+                plain.pixmap(QSize(16, 16), 1.0, mode).toImage()) << mode;
+    for (const qreal ratio : {1.5, 2.0}) {
+      for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+        const QPixmap pixmap = action->icon().pixmap(QSize(16, 16), ratio, mode);
+        EXPECT_EQ(pixmap.size(), (QSizeF(16, 16) * ratio).toSize()) << ratio;
+        EXPECT_EQ(pixmap.devicePixelRatio(), ratio);
+      }
+    }
+    const QImage large = action->icon().pixmap(QSize(16, 16), 2.0).toImage();
+    const QImage enlarged = small.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    EXPECT_NE(large.convertToFormat(QImage::Format_ARGB32), enlarged.convertToFormat(QImage::Format_ARGB32));
+  }
+}
+
+// A screen reader names every button by its command's words; the tooltips stay as they are
+// (only syncheck has one).
+TEST_F(FormDescription, EveryButtonHasAnAccessibleName) {
+  const std::pair<QAction *, const char *> buttons[] = {
+      {form->openbutton, "Open"}, {form->savebutton, "Save"},   {form->undobutton, "Undo"},
+      {form->redobutton, "Redo"}, {form->cut, "Cut"},           {form->copy_, "Copy"},
+      {form->paste, "Paste"},     {form->findbutton, "Find"},   {form->replacebutton, "Replace"},
+      {form->syncheck, "syntax check"},
+  };
+  for (const auto &[action, words] : buttons) {
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(form->Toolbar971->widgetForAction(action));
+    ASSERT_NE(iface, nullptr) << words;
+    EXPECT_EQ(iface->text(QAccessible::Name), words);
+    EXPECT_EQ(iface->role(), QAccessible::Button) << words;
+  }
+  QAccessibleInterface *close = QAccessible::queryAccessibleInterface(form->Kestobtn1);
+  EXPECT_EQ(close->text(QAccessible::Name), "close");
+  EXPECT_EQ(close->role(), QAccessible::Button);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(form->editor)->text(QAccessible::Name), "entry lines");
 }
 
 TEST_F(FormDescription, MenusWithCaptionsHintsAndKeys) {
@@ -144,7 +256,9 @@ TEST_F(FormDescription, MenusWithCaptionsHintsAndKeys) {
     EXPECT_EQ(a->text(), rows[i].caption);
     EXPECT_EQ(a->statusTip(), rows[i].hint);
     EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(rows[i].key)));
-    if (!a->shortcut().isEmpty()) EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
+    if (!a->shortcut().isEmpty()) {
+      EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
+    }
   }
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+// The input of a command, as the document core reads it: a table, or a text of entry lines.
+// FILE "-" is standard input. Errors are thrown as the core's FileError and TableError.
+
+#include "Arguments.h"
+#include "TableFile.h"
+
+#include <string>
+#include <vector>
+
+// The table in `file`, mapped where it is a regular file. A mapped file that shrinks while it is
+// read ends jmq with "FILE: the file changed while it was read".
+TableFile readTable(const std::string &file);
+
+// A text of entry lines and the name of the input it came from.
+struct InputText {
+  std::string name;
+  std::string text;
+};
+// Everything `file` holds, or up to its first zero character: no entry line can hold one, so the
+// rest is not needed to refuse it (and /dev/zero never ends).
+InputText readText(const std::string &file);
+
+// Entry lines of a text: lines end at "\n", a "\r" before it is dropped, and a final line
+// break adds no empty line. With Encoding::Utf8 a byte-order mark at the start is skipped and
+// each line is taken from UTF-8 into windows-1252. Throws CliFailure naming the line when a
+// line holds a character that the code page cannot hold, malformed UTF-8, a zero character,
+// which no table can store, or a carriage return, which no dump could give back.
+std::vector<std::string> readEntryLines(const InputText &input, Encoding encoding);

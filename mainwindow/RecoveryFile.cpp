@@ -1,0 +1,147 @@
+#include "RecoveryFile.h"
+
+#include "ByteCursor.h"
+#include "FileNames.h"
+#include "TableFile.h"
+#include "TextTable.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::string_view kMagic = "JMQ RECOVERY 1\n";
+// The longest name a copy may carry; longer ones mean the header is damaged.
+constexpr std::uint32_t kMaxNameBytes = 1 << 16;
+constexpr std::size_t kStampBytes = 1 + 4 * 8;
+constexpr std::size_t kMaxHeaderBytes = kMagic.size() + 4 + kMaxNameBytes + kStampBytes + 8;
+// Lines go out in pieces of about this size.
+constexpr std::size_t kWriteChunk = 1 << 20;
+
+[[noreturn]] void fail(const QString &path, const std::string &what) {
+  throw std::runtime_error("Recovery copy " + path.toStdString() + ": " + what);
+}
+
+void appendU64(std::string &out, std::uint64_t value) {
+  texttable::appendU32(out, static_cast<std::uint32_t>(value));
+  texttable::appendU32(out, static_cast<std::uint32_t>(value >> 32));
+}
+
+std::string header(const RecoveryCopy &copy) {
+  std::string out(kMagic);
+  const QByteArray name = filenames::toBytes(copy.fileName);
+  texttable::appendU32(out, static_cast<std::uint32_t>(name.size()));
+  out.append(name.constData(), static_cast<std::size_t>(name.size()));
+  out.push_back(copy.base.exists ? 1 : 0);
+  appendU64(out, copy.base.device);
+  appendU64(out, copy.base.inode);
+  appendU64(out, static_cast<std::uint64_t>(copy.base.size));
+  appendU64(out, static_cast<std::uint64_t>(copy.base.modifiedNs));
+  appendU64(out, copy.lines.size());
+  return out;
+}
+
+// The copy in parts of about kWriteChunk bytes: the header, then the lines.
+void writeLines(const WritePart &write, const RecoveryCopy &copy) {
+  std::string chunk = header(copy);
+  chunk.reserve(std::max(chunk.size(), kWriteChunk) + 4);
+  std::array<std::string_view, 256> batch;
+  const std::size_t total = copy.lines.size();
+  for (std::size_t first = 0; first < total; first += batch.size()) {
+    const std::span<std::string_view> lines(batch.data(), std::min(batch.size(), total - first));
+    copy.lines.read(first, lines);
+    for (const std::string_view line : lines) {
+      texttable::appendU32(chunk, static_cast<std::uint32_t>(line.size()));
+      chunk += line;
+      if (chunk.size() < kWriteChunk) continue;
+      write(chunk);
+      chunk.clear();
+    }
+  }
+  write(chunk);
+}
+
+std::uint64_t loadU64(std::string_view bytes) {
+  return texttable::loadU32(bytes.data()) |
+         static_cast<std::uint64_t>(texttable::loadU32(bytes.data() + 4)) << 32;
+}
+
+// Reads the header; the cursor then stands on the first line.
+RecoveryCopy parseHeader(ByteCursor &cursor, const QString &path, std::uint64_t &lineCount) {
+  const auto magic = cursor.take(kMagic.size());
+  if (!magic || *magic != kMagic) fail(path, "not a recovery copy of this program");
+  const auto nameLength = cursor.take(4);
+  if (!nameLength) fail(path, "cut off in its header");
+  const std::uint32_t nameBytes = texttable::loadU32(nameLength->data());
+  if (nameBytes > kMaxNameBytes) fail(path, "its file name is " + std::to_string(nameBytes) + " bytes long");
+  const auto name = cursor.take(nameBytes);
+  const auto stamp = cursor.take(kStampBytes);
+  const auto count = cursor.take(8);
+  if (!name || !stamp || !count) fail(path, "cut off in its header");
+  RecoveryCopy copy;
+  copy.fileName = filenames::fromBytes(*name);
+  copy.base.exists = (*stamp)[0] != 0;
+  copy.base.device = loadU64(stamp->substr(1));
+  copy.base.inode = loadU64(stamp->substr(9));
+  copy.base.size = static_cast<std::int64_t>(loadU64(stamp->substr(17)));
+  copy.base.modifiedNs = static_cast<std::int64_t>(loadU64(stamp->substr(25)));
+  lineCount = loadU64(*count);
+  return copy;
+}
+
+// The file's first `atMost` bytes, or all of them.
+std::string readBytes(const QString &path, std::optional<qint64> atMost) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) fail(path, file.errorString().toStdString());
+  const QByteArray bytes = atMost ? file.read(*atMost) : file.readAll();
+  if (file.error() != QFileDevice::NoError) fail(path, file.errorString().toStdString());
+  return bytes.toStdString();
+}
+
+} // namespace
+
+void writeRecoveryFile(const QString &path, const RecoveryCopy &copy) {
+  try {
+    writeFileAtomically(filenames::toBytes(path).toStdString(),
+                        [&copy](const WritePart &write) { writeLines(write, copy); }, SpecialTarget::Refuse,
+                        NewFileAccess::OwnerOnly);
+  } catch (const FileError &e) {
+    fail(path, e.reason());
+  }
+}
+
+RecoveryCopy readRecoveryFile(const QString &path) {
+  const std::string bytes = readBytes(path, std::nullopt);
+  ByteCursor cursor(bytes);
+  std::uint64_t count = 0;
+  RecoveryCopy copy = parseHeader(cursor, path, count);
+  // Every line takes at least its 4-byte length: a larger count cannot be right.
+  if (count > cursor.remaining() / 4)
+    fail(path, "it counts " + std::to_string(count) + " lines in " + std::to_string(cursor.remaining()) + " bytes");
+  LoadedLines lines;
+  lines.reserve(static_cast<std::size_t>(count), cursor.remaining() - 4 * count);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const auto length = cursor.take(4);
+    const auto line = length ? cursor.take(texttable::loadU32(length->data())) : std::nullopt;
+    if (!line) fail(path, "cut off in line " + std::to_string(i + 1) + " of " + std::to_string(count));
+    lines.appendLine(*line);
+  }
+  if (cursor.remaining() != 0)
+    fail(path, std::to_string(cursor.remaining()) + " bytes follow its last line");
+  LineStore store;
+  store.load(std::move(lines));
+  copy.lines = store.snapshot();
+  return copy;
+}
+
+RecoveryCopy readRecoveryHeader(const QString &path) {
+  const std::string bytes = readBytes(path, static_cast<qint64>(kMaxHeaderBytes));
+  ByteCursor cursor(bytes);
+  std::uint64_t count = 0;
+  return parseHeader(cursor, path, count);
+}

@@ -1,0 +1,167 @@
+"""A screen reader's view of the running editor, through AT-SPI.
+
+   atspi_check.py <the editor's text at start>
+
+Finds the application "jmq editor", reads the editor's text and caret, follows typing and
+caret moves made with xdotool, runs the check through the button's press action, and checks
+that no button is nameless. Every wait has a timeout; failures are printed and counted.
+"""
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+FAILURES = []
+
+
+def check(what, expected, actual):
+    if expected == actual:
+        print("ok:", what)
+    else:
+        FAILURES.append(what)
+        print("FAIL:", what, "\n  expected:", repr(expected), "\n  actual:  ", repr(actual))
+
+
+def wait_for(get, until, timeout=20.0):
+    """The value of get() once until(value) holds, or the last value after the timeout."""
+    end = time.monotonic() + timeout
+    while True:
+        try:
+            value = get()
+        except Exception:  # the tree is still being built
+            value = None
+        if value is not None and until(value):
+            return value
+        if time.monotonic() > end:
+            return value
+        time.sleep(0.1)
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "jmq editor":
+            return app
+    return None
+
+
+def first(app, predicate):
+    for node in walk(app):
+        if predicate(node):
+            return node
+    return None
+
+
+class Heard:
+    """The text and caret events of the editor that a screen reader hears."""
+
+    def __init__(self, source):
+        self.source = source
+        self.events = []
+        for kind in ("object:text-changed:insert", "object:text-changed:delete", "object:text-caret-moved"):
+            pyatspi.Registry.registerEventListener(self.hear, kind)
+
+    def hear(self, event):
+        if event.source == self.source:
+            self.events.append((event.type, event.detail1, event.any_data))
+
+    def wait(self, until, timeout=20.0):
+        """Runs the event loop until until(events) holds; the events heard."""
+        context = GLib.MainContext.default()
+        end = time.monotonic() + timeout
+        while not until(self.events) and time.monotonic() < end:
+            while context.iteration(False):
+                pass
+            time.sleep(0.05)
+        return self.events
+
+
+def keys(*names):
+    subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
+
+
+def main():
+    expected = sys.argv[1]
+    app = wait_for(application, lambda a: a is not None, timeout=30)
+    if app is None:
+        print("FATAL: the application is not on the accessibility bus")
+        return 1
+
+    editor = wait_for(lambda: first(app, lambda n: n.name == "entry lines"), lambda n: n is not None)
+    if editor is None:
+        print("FATAL: no accessible named 'entry lines'")
+        return 1
+    state = editor.getState()
+    check("the editor is editable multi-line text",
+          (True, True), (state.contains(pyatspi.STATE_EDITABLE), state.contains(pyatspi.STATE_MULTI_LINE)))
+    text = editor.queryText()
+    check("the editor's text can be read", expected, text.getText(0, -1))
+    check("the caret starts at offset 0", 0, text.caretOffset)
+
+    # Follow the caret and the typing.
+    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Velkmar JMQ editor$"],
+                            capture_output=True, text=True, timeout=30).stdout.split()[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False)
+    keys("ctrl+End")
+    check("the caret follows Ctrl+End", len(expected),
+          wait_for(lambda: text.caretOffset, lambda o: o == len(expected)))
+    heard = Heard(editor)
+    subprocess.run(["xdotool", "type", "--delay", "30", "!"], check=True)
+    check("typing is followed", expected + "!", wait_for(lambda: text.getText(0, -1), lambda t: t.endswith("!")))
+    events = heard.wait(lambda e: any(kind.startswith("object:text-caret-moved") for kind, _, _ in e))
+    check("the typed character is heard where it went",
+          [("object:text-changed:insert", len(expected), "!")],
+          [e for e in events if e[0].startswith("object:text-changed")])
+    check("the caret is heard after it", len(expected) + 1,
+          next((offset for kind, offset, _ in reversed(events) if kind.startswith("object:text-caret-moved")), None))
+    line = text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)
+    check("the caret's line can be read", "[WORLD] second entry!", line[0].rstrip("\n"))
+
+    # An empty line fails the check, which shows the panel with its close button.
+    keys("Return")
+    check_button = first(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "syntax check")
+    if check_button is None:
+        FAILURES.append("syntax check button")
+        print("FAIL: no button named 'syntax check'")
+    else:
+        check_button.queryAction().doAction(0)
+    close = wait_for(lambda: first(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "close"),
+                     lambda n: n is not None)
+    check("the panel's close button is named", "close", close.name if close is not None else None)
+
+    buttons = [n for n in walk(app) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and
+               n.getState().contains(pyatspi.STATE_SHOWING)]
+    names = sorted(n.name for n in buttons)
+    check("no button is nameless", [], [n for n in names if not n.strip()])
+    check("the toolbar's buttons are named by their commands",
+          True, {"Open", "Save", "Undo", "Redo", "Cut", "Copy", "Paste", "Find", "Replace",
+                 "syntax check", "close"} <= set(names))
+    print("buttons:", names)
+
+    # Back to the text as loaded, so that Exit asks nothing and the editor ends by itself.
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False)
+    for _ in range(6):
+        if text.getText(0, -1) == expected:
+            break
+        keys("ctrl+z")
+        time.sleep(0.2)
+    check("Undo is followed back to the loaded text", expected, text.getText(0, -1))
+    keys("ctrl+alt+x")
+
+    if FAILURES:
+        print(len(FAILURES), "failure(s)")
+        return 1
+    print("all accessibility checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

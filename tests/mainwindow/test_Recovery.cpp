@@ -1,0 +1,271 @@
+// Unsaved edits outlive the process: the window keeps a recovery copy while the document is
+// modified, and the next start offers it. A window destroyed without being closed stands for a
+// process that ended without a clean exit (killed, crashed): its copy stays where it is.
+
+#include "WindowFixture.h"
+
+#include "FileWatch.h"
+#include "RecoveryFile.h"
+#include "RecoveryLines.h"
+#include "RecoveryKeeper.h"
+#include "TableWriter.h"
+#include "model/EditorModel.h"
+#include "model/CommandExecutor.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Restore = TForm1::RestoreAnswer;
+using Choice = TForm1::SaveChoice;
+
+class Recovery : public WindowFixture {
+protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    form->recovery().setDelay(10ms);
+  }
+
+  QString copyFolder() const { return stateDir() + "/jmq-editor"; }
+  QStringList copies() const { return QDir(copyFolder()).entryList({"*.copy"}, QDir::Files); }
+  RecoveryCopy onlyCopy() const {
+    EXPECT_EQ(copies().size(), 1);
+    return copies().isEmpty() ? RecoveryCopy{} : readRecoveryFile(copyFolder() + '/' + copies()[0]);
+  }
+  // Edits the unmodified document of `window` and waits for its copy.
+  void editAndWaitForTheCopy(TForm1 &window, const std::string &text) {
+    const auto before = copies().size();
+    CommandExecutor(window.model()).typeText(text);
+    ASSERT_TRUE(waitUntil([&] { return copies().size() == before + 1; }));
+  }
+  // A first start with no copies about.
+  void startAfresh() {
+    form.reset();
+    QDir(copyFolder()).removeRecursively();
+    form = makeWindow();
+    form->recovery().setDelay(10ms);
+  }
+  // The process of `form` ends without a clean exit, and the program is started again.
+  void killAndStartAgain(const QStringList &arguments) {
+    form.reset();
+    form = makeWindow();
+    form->recovery().setDelay(10ms);
+    form->FormCreate(arguments);
+  }
+};
+
+} // namespace
+
+TEST_F(Recovery, EditsReachACopyAndLeaveItWhenSavedOrUndone) {
+  const QString file = writeTable("t.jmq", {"[A] a"});
+  form->openfile(file);
+  EXPECT_TRUE(copies().isEmpty()) << "an unmodified document has no copy";
+  edit("x");
+  ASSERT_TRUE(waitUntil([&] { return copies().size() == 1; }));
+  const RecoveryCopy copy = onlyCopy();
+  EXPECT_EQ(linesOf(copy.lines), Lines{"x[A] a"});
+  EXPECT_EQ(copy.fileName, QFileInfo(file).absoluteFilePath());
+  EXPECT_EQ(copy.base, FileStamp::of(file));
+
+  form->FileSaveItem->trigger();
+  ASSERT_TRUE(waitUntil([&] { return copies().isEmpty(); }));
+
+  // Undone back to the saved text, the document needs no copy any more. (A line break, since
+  // Undo would take back a typed character together with the "x" typed before.)
+  CommandExecutor(model()).execute(ecLineBreak);
+  ASSERT_TRUE(waitUntil([&] { return copies().size() == 1; }));
+  form->undobutton->trigger();
+  ASSERT_TRUE(waitUntil([&] { return copies().isEmpty(); }));
+  EXPECT_TRUE(warningsShown.isEmpty());
+}
+
+// A delay that each keystroke started anew would never end while typing goes on.
+TEST_F(Recovery, TypingThatGoesOnIsCopiedOncePerDelay) {
+  constexpr int kDelayMs = 100;
+  form->recovery().setDelay(std::chrono::milliseconds(kDelayMs));
+  model().buffer().setLines({""});
+  QSignalSpy written(&form->recovery(), &RecoveryKeeper::copyUpdated);
+  QElapsedTimer typing;
+  typing.start();
+  while (written.count() < 3 && typing.elapsed() < 30000) {
+    edit("a");
+    QTest::qWait(5);
+  }
+  const qint64 elapsed = typing.elapsed();
+  ASSERT_GE(written.count(), 3) << "no copy while typing went on";
+  EXPECT_LE(written.count(), elapsed / kDelayMs + 1) << "copies came more often than the delay";
+  // The copy holds what was typed up to the moment it was taken.
+  const std::string copied = std::string(onlyCopy().lines.line(0));
+  EXPECT_GT(copied.size(), 0u);
+  EXPECT_EQ(copied, std::string(copied.size(), 'a'));
+}
+
+TEST_F(Recovery, TheNextStartOffersTheEditsOfAWindowThatDidNotEndCleanly) {
+  const QString file = writeTable("t.jmq", {"[A] a"});
+  struct Case {
+    const char *what;
+    Restore answer;
+    Lines lines;
+    bool modified;
+    int copiesLeft;
+  } cases[] = {
+      {"restore", Restore::Restore, {"x[A] a"}, true, 1},
+      {"discard", Restore::Discard, {"[A] a"}, false, 0},
+      {"not now", Restore::Later, {"[A] a"}, false, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    startAfresh();
+    form->openfile(file);
+    editAndWaitForTheCopy(*form, "x");
+    restoreAsked.clear();
+    restoreAnswer = c.answer;
+    killAndStartAgain({"jmq-editor", file});
+    EXPECT_EQ(restoreAsked, QStringList{file});
+    EXPECT_EQ(lines(), c.lines);
+    EXPECT_EQ(model().buffer().modified(), c.modified);
+    EXPECT_EQ(form->currentfile(), file);
+    EXPECT_EQ(readBytes(file), buildTable(Lines{"[A] a"})) << "recovery touched the table";
+    EXPECT_EQ(copies().size(), c.copiesLeft);
+  }
+  // Not now left the copy for a later start; a clean exit after a restore removes it.
+  restoreAnswer = Restore::Restore;
+  killAndStartAgain({"jmq-editor", file});
+  EXPECT_EQ(lines(), Lines{"x[A] a"});
+  saveChangesAnswer = Choice::Discard;
+  form->close();
+  ASSERT_TRUE(waitUntil([&] { return copies().isEmpty(); }));
+}
+
+TEST_F(Recovery, CopiesBelongToTheirFileOrToAnUnnamedDocument) {
+  const QString file = writeTable("t.jmq", {"[A] a"});
+  form->FileNewItem->trigger();
+  editAndWaitForTheCopy(*form, "[U] unnamed");
+
+  killAndStartAgain({"jmq-editor", file}); // another file: not this copy
+  EXPECT_TRUE(restoreAsked.isEmpty());
+  killAndStartAgain({"jmq-editor", path("missing.jmq")}); // no file opened: an unnamed start
+  EXPECT_EQ(restoreAsked, QStringList{"an unnamed document"});
+  EXPECT_EQ(lines(), Lines{"[U] unnamed"});
+  EXPECT_TRUE(form->currentfile().isEmpty());
+  EXPECT_TRUE(model().buffer().modified());
+}
+
+TEST_F(Recovery, TwoRunningWindowsNeverTakeEachOthersCopies) {
+  const QString file = writeTable("t.jmq", {"[A] a"});
+  form->openfile(file);
+  editAndWaitForTheCopy(*form, "first ");
+
+  std::unique_ptr<TForm1> second = makeWindow();
+  second->recovery().setDelay(10ms);
+  second->FormCreate({"jmq-editor", file});
+  EXPECT_TRUE(restoreAsked.isEmpty()) << "took the copy of a running window";
+  CommandExecutor(second->model()).typeText("second ");
+  ASSERT_TRUE(waitUntil([&] { return copies().size() == 2; }));
+
+  // The first window ends without a clean exit: a new start gets its copy, not the second's.
+  killAndStartAgain({"jmq-editor", file});
+  EXPECT_EQ(restoreAsked, QStringList{file});
+  EXPECT_EQ(lines(), Lines{"first [A] a"});
+  EXPECT_EQ(second->model().buffer().lines(), Lines{"second [A] a"});
+}
+
+TEST_F(Recovery, RestoredEditsOfAFileChangedSinceAskBeforeTheSaveReplacesIt) {
+  const QString file = writeTable("t.jmq", {"[A] a"});
+  form->openfile(file);
+  editAndWaitForTheCopy(*form, "x");
+  form.reset();
+  writeTable("t.jmq", {"[A] changed while the editor was away"});
+  killAndStartAgain({"jmq-editor", file});
+  ASSERT_EQ(lines(), Lines{"x[A] a"});
+  overwriteChangedAnswer = TForm1::OverwriteAnswer::Keep;
+  form->FileSaveItem->trigger();
+  EXPECT_EQ(overwriteChangedAsked, QStringList{file});
+  EXPECT_EQ(readBytes(file), buildTable(Lines{"[A] changed while the editor was away"}));
+}
+
+TEST_F(Recovery, TheEndOfTheSessionAsksOrKeepsTheEditsInTheCopy) {
+  struct Case {
+    const char *what;
+    TForm1::SessionEnd end;
+    Choice answer;
+    bool mayEnd;
+    int copies;
+  } cases[] = {
+      {"no questions allowed", TForm1::SessionEnd::NoQuestions, Choice::Cancel, true, 1},
+      {"asked, cancelled", TForm1::SessionEnd::MayAsk, Choice::Cancel, false, 0},
+      {"asked, discarded", TForm1::SessionEnd::MayAsk, Choice::Discard, true, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    startAfresh();
+    form->recovery().setDelay(1h); // only the session's end writes here
+    model().buffer().clear();
+    edit("[A] a");
+    saveChangesAnswer = c.answer;
+    saveChangesAsked = 0;
+    EXPECT_EQ(form->commitData(c.end), c.mayEnd);
+    EXPECT_EQ(saveChangesAsked, c.end == TForm1::SessionEnd::MayAsk ? 1 : 0);
+    // At once: no event has been processed since.
+    EXPECT_EQ(copies().size(), c.copies);
+    if (!c.mayEnd) continue;
+    // The close that ends the session asks nothing more and leaves the copy as it is.
+    form->show();
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(saveChangesAsked, c.end == TForm1::SessionEnd::MayAsk ? 1 : 0);
+    QTest::qWait(20);
+    EXPECT_EQ(copies().size(), c.copies);
+    if (c.copies) {
+      EXPECT_EQ(linesOf(onlyCopy().lines), Lines{"[A] a"});
+    }
+  }
+}
+
+TEST_F(Recovery, AnEndFromOutsideWritesTheCopyAtOnce) {
+  form->recovery().setDelay(1h);
+  form->FileNewItem->trigger();
+  edit("[A] kept");
+  EXPECT_EQ(form->keepEditsForExit(), "");
+  EXPECT_EQ(linesOf(onlyCopy().lines), Lines{"[A] kept"});
+  // With nothing unsaved, nothing is kept: the copy goes.
+  form->undobutton->trigger();
+  EXPECT_EQ(form->keepEditsForExit(), "");
+  EXPECT_TRUE(copies().isEmpty());
+  EXPECT_TRUE(QDir(copyFolder()).entryList(QDir::Files).isEmpty()) << "a lock file was left";
+}
+
+TEST_F(Recovery, ADamagedCopyIsReportedAndLeftWhereItIs) {
+  QDir().mkpath(copyFolder());
+  const QString damaged = copyFolder() + "/left.copy";
+  writeRecoveryFile(damaged, RecoveryCopy{QString(), {}, snapshotOf({"[A] one", "[B] two"})});
+  QFile file(damaged);
+  ASSERT_TRUE(file.resize(file.size() - 2));
+  killAndStartAgain({"jmq-editor"});
+  EXPECT_TRUE(restoreAsked.isEmpty());
+  ASSERT_EQ(warningsShown.size(), 1);
+  EXPECT_TRUE(warningsShown[0].contains("cut off in line 2 of 2")) << warningsShown[0].toStdString();
+  EXPECT_TRUE(QFile::exists(damaged));
+}
+
+TEST_F(Recovery, ACopyThatCannotBeWrittenIsReportedOnce) {
+  writeBytes("state", "a file where the folder should be");
+  model().buffer().setLines({""});
+  for (const char *text : {"a", "b"}) {
+    edit(text);
+    ASSERT_TRUE(waitUntil([&] { return warningsShown.size() == 1; }));
+    QTest::qWait(30);
+  }
+  EXPECT_EQ(warningsShown.size(), 1);
+  EXPECT_TRUE(warningsShown[0].startsWith("The unsaved edits cannot be kept in a recovery copy:\n"))
+      << warningsShown[0].toStdString();
+  EXPECT_EQ(form->keepEditsForExit().empty(), false);
+}

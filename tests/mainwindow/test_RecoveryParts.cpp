@@ -1,0 +1,277 @@
+// The parts of the recovery copy: its file (whole and damaged), the slots that keep two
+// processes from taking each other's copies, the copy of the lines taken a slice at a time
+// while editing goes on, and the signals that ask the process to end.
+
+#include "ExitSignals.h"
+#include "InjectedFileCalls.h"
+#include "RecoveryFile.h"
+#include "RecoveryLines.h"
+#include "RecoverySlot.h"
+#include "TSynEdit.h"
+#include "model/EditorModel.h"
+#include "model/CommandExecutor.h"
+#include "model/SearchReplace.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <random>
+
+#include <unistd.h>
+
+namespace {
+
+std::string fileBytes(const QString &path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return file.readAll().toStdString();
+}
+
+void putBytes(const QString &path, const std::string &bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// Longer than the parts in which a copy is written.
+constexpr std::size_t kLongLine = std::size_t{3} << 19;
+
+RecoveryCopy sampleCopy() {
+  RecoveryCopy copy;
+  copy.fileName = QString::fromUtf8("/tmp/t\u00E4bles/a b.jmq");
+  copy.base = FileStamp{true, 2049, 123456789, 4242, 1'700'000'000'123'456'789};
+  // Any bytes a line can hold, a carriage return and a line feed from a loaded table included.
+  copy.lines = snapshotOf({"[A] one", "", std::string("[B] \x80\xFF\r\n\x01", 10), std::string(kLongLine, 'x')});
+  return copy;
+}
+
+std::vector<std::string> copies(const QString &dir) {
+  std::vector<std::string> names;
+  for (const QString &name : QDir(dir).entryList({"*.copy"}, QDir::Files)) names.push_back(name.toStdString());
+  return names;
+}
+
+} // namespace
+
+TEST(RecoveryFile, WrittenCopyReadsBackWholeAndLeavesNoTemporaryFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.copy");
+  const RecoveryCopy copy = sampleCopy();
+  writeRecoveryFile(path, copy);
+  const RecoveryCopy back = readRecoveryFile(path);
+  EXPECT_EQ(back.fileName, copy.fileName);
+  EXPECT_EQ(back.base, copy.base);
+  EXPECT_EQ(linesOf(back.lines), linesOf(copy.lines));
+  EXPECT_EQ(readRecoveryHeader(path).fileName, copy.fileName);
+  EXPECT_TRUE(readRecoveryHeader(path).lines.size() == 0);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.copy"});
+  EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions{});
+
+  // An empty unnamed document is a copy too.
+  writeRecoveryFile(path, RecoveryCopy{});
+  EXPECT_TRUE(readRecoveryFile(path).lines.size() == 0);
+  EXPECT_TRUE(readRecoveryFile(path).fileName.isEmpty());
+}
+
+TEST(RecoveryFile, DamagedCopiesAreRefusedWithWhatIsWrong) {
+  QTemporaryDir dir;
+  const QString good = dir.filePath("good.copy");
+  writeRecoveryFile(good, sampleCopy());
+  const std::string whole = fileBytes(good);
+  const std::size_t headerEnd = whole.size() - (4 + 7) - 4 - (4 + 10) - (4 + kLongLine);
+  std::string hugeCount = whole;
+  hugeCount.replace(headerEnd - 8, 8, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x0F", 8));
+  std::string longName = whole;
+  longName.replace(15, 4, std::string("\x00\x00\x02\x00", 4));
+  struct Case {
+    const char *what;
+    std::string bytes;
+    const char *message;
+  } cases[] = {
+      {"empty", "", "not a recovery copy"},
+      {"another file", "TKEY\x0c\0\0\0", "not a recovery copy"},
+      {"cut in the header", whole.substr(0, 30), "cut off in its header"},
+      {"cut in the last line", whole.substr(0, whole.size() - 1), "cut off in line 4 of 4"},
+      {"cut inside a middle line", whole.substr(0, headerEnd + 11 + 4 + 4 + 5), "cut off in line 3 of 4"},
+      {"cut after the first line", whole.substr(0, headerEnd + 11), "it counts 4 lines in 11 bytes"},
+      {"bytes after the last line", whole + "z", "1 bytes follow its last line"},
+      {"line count beyond the bytes", hugeCount, "lines in"},
+      {"name longer than any name", longName, "its file name is 131072 bytes long"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = dir.filePath("bad.copy");
+    putBytes(path, c.bytes);
+    try {
+      readRecoveryFile(path);
+      ADD_FAILURE() << "read without complaint";
+    } catch (const std::runtime_error &e) {
+      EXPECT_NE(std::string(e.what()).find(path.toStdString()), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(RecoveryFile, AFailedWriteKeepsTheOldCopyAndSaysWhy) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.copy");
+  writeRecoveryFile(path, sampleCopy());
+  const std::string before = fileBytes(path);
+  {
+    // The disk is full after the first bytes of the new copy.
+    InjectedFileCalls injected;
+    injected.calls().write = [](int fd, const void *bytes, std::size_t count) -> ssize_t {
+      if (count <= 4) return ::write(fd, bytes, count);
+      errno = ENOSPC;
+      return -1;
+    };
+    try {
+      writeRecoveryFile(path, RecoveryCopy{});
+      ADD_FAILURE() << "no failure reported";
+    } catch (const std::runtime_error &e) {
+      EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(fileBytes(path), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.copy"}) << "no new file left behind";
+}
+
+// ---- Slots ----------------------------------------------------------------------------------
+
+TEST(RecoverySlot, ACopyIsClaimedOnlyOnceItsOwnerHasEnded) {
+  QTemporaryDir dir;
+  const QString state = dir.filePath("state/jmq-editor");
+  const QString table = "/tables/a.jmq";
+  std::optional<RecoverySlot> owner = RecoverySlot::create(state);
+  writeRecoveryFile(owner->copyPath(), RecoveryCopy{table, {}, snapshotOf({"[A] mine"})});
+  EXPECT_EQ(QFile::permissions(state) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions{});
+
+  // The owner runs: nobody takes its copy.
+  EXPECT_FALSE(RecoverySlot::claimLeftCopy(state, table));
+  // The owner ends without a clean exit: its copy stays and can be taken, by one start only,
+  // and only for its own file.
+  owner.reset();
+  EXPECT_EQ(copies(state).size(), 1u);
+  EXPECT_FALSE(RecoverySlot::claimLeftCopy(state, "/tables/other.jmq"));
+  EXPECT_FALSE(RecoverySlot::claimLeftCopy(state, QString()));
+  auto first = RecoverySlot::claimLeftCopy(state, table);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(linesOf(readRecoveryFile(first->copyPath()).lines), std::vector<std::string>{"[A] mine"});
+  EXPECT_FALSE(RecoverySlot::claimLeftCopy(state, table)) << "taken twice";
+
+  // Given up, the copy is gone for good; a slot that never wrote leaves nothing behind.
+  std::move(*first).discard();
+  first.reset();
+  RecoverySlot::create(state);
+  EXPECT_EQ(QDir(state).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+// A process killed after a save leaves a lock file and no copy; a running one keeps its own.
+TEST(RecoverySlot, LockFilesWithoutACopyOfEndedProcessesAreClearedAway) {
+  QTemporaryDir dir;
+  const QString state = dir.path();
+  putBytes(state + "/123-dead.lock", "");
+  RecoverySlot running = RecoverySlot::create(state);
+  EXPECT_FALSE(RecoverySlot::claimLeftCopy(state, QString()));
+  EXPECT_EQ(QDir(state).entryList(QDir::Files).size(), 1);
+  EXPECT_FALSE(QFile::exists(state + "/123-dead.lock"));
+}
+
+TEST(RecoverySlot, TheNewestLeftCopyOfTheFileComesFirst) {
+  QTemporaryDir dir;
+  const QString state = dir.path();
+  for (const char *line : {"[A] older", "[A] newer"}) {
+    RecoverySlot slot = RecoverySlot::create(state);
+    writeRecoveryFile(slot.copyPath(), RecoveryCopy{QString(), {}, snapshotOf({line})});
+    const QDateTime when = QDateTime::currentDateTime().addSecs(line[4] == 'o' ? -60 : 0);
+    QFile copy(slot.copyPath());
+    ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(copy.setFileTime(when, QFileDevice::FileModificationTime));
+  }
+  auto newest = RecoverySlot::claimLeftCopy(state, QString());
+  ASSERT_TRUE(newest);
+  EXPECT_EQ(linesOf(readRecoveryFile(newest->copyPath()).lines), std::vector<std::string>{"[A] newer"});
+  auto older = RecoverySlot::claimLeftCopy(state, QString());
+  ASSERT_TRUE(older);
+  EXPECT_EQ(linesOf(readRecoveryFile(older->copyPath()).lines), std::vector<std::string>{"[A] older"});
+}
+
+TEST(RecoverySlot, FolderComesFromXdgStateHomeWhenItIsAbsolute) {
+  const QByteArray saved = qgetenv("XDG_STATE_HOME");
+  struct Case {
+    const char *value;
+    QString folder;
+  } cases[] = {
+      {"/var/state", "/var/state/jmq-editor"},
+      {"relative/state", QDir::homePath() + "/.local/state/jmq-editor"},
+      {"", QDir::homePath() + "/.local/state/jmq-editor"},
+  };
+  for (const Case &c : cases) {
+    qputenv("XDG_STATE_HOME", c.value);
+    EXPECT_EQ(recoveryDirectory(), c.folder) << c.value;
+  }
+  qputenv("XDG_STATE_HOME", saved);
+}
+
+// ---- The copy of the lines ----------------------------------------------------------------------
+
+// A random editing session on a real editor, taking the snapshots a recovery copy is written
+// from now and then. Each snapshot stays the document exactly as it stood when it was taken,
+// whatever the editing does afterwards.
+TEST(RecoverySnapshot, StaysTheDocumentAsItStoodWhileEditingGoesOn) {
+  constexpr EditorCommand kCommands[] = {
+      ecChar, ecChar, ecLineBreak, ecLineBreak, ecDeleteChar, ecDeleteLastChar, ecDeleteLine,
+      ecInsertLine, ecBlockIndent, ecUp, ecDown, ecPageDown, ecPageUp, ecSelDown, ecSelPageDown,
+      ecSelLineEnd, ecNormalSelect, ecColumnSelect, ecLineSelect, ecCopy, ecCut, ecPaste,
+      ecPaste, ecUndo, ecRedo, ecEditorTop, ecEditorBottom, ecSelectAll,
+  };
+  TSynEdit editor;
+  EditorModel &model = editor.model();
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 120; ++i) lines.push_back("[K" + std::to_string(i) + "] text " + std::to_string(i));
+    model.buffer().setLines(lines);
+    model.buffer().setMaxUndo(1000);
+    std::vector<std::pair<LineSnapshot, std::vector<std::string>>> taken;
+    for (int step = 0; step < 1500; ++step) {
+      if (step % 41 == 0) model.setCaretXY({static_cast<int>(rng() % 12) + 1, static_cast<int>(rng() % 130) + 1});
+      if (step % 97 == 0) SearchReplace(model).run("1", "\n", ssoReplaceAll); // an update state
+      else CommandExecutor(model).execute(kCommands[rng() % std::size(kCommands)], "ab]"[rng() % 3]);
+      if (rng() % 50 == 0) taken.emplace_back(model.buffer().snapshot(), model.buffer().lines());
+    }
+    EXPECT_GT(taken.size(), 10u);
+    for (const auto &[snapshot, then] : taken) ASSERT_EQ(linesOf(snapshot), then);
+  }
+}
+
+// ---- Signals ------------------------------------------------------------------------------------
+
+TEST(ExitSignals, EachSignalArrivesBetweenEvents) {
+  std::vector<int> received;
+  {
+    ExitSignals handlers([&](int signal) { received.push_back(signal); });
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+      ASSERT_EQ(std::raise(signal), 0);
+      EXPECT_TRUE(received.empty()) << "called inside the signal handler";
+      for (int i = 0; i < 100 && received.empty(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      EXPECT_EQ(received, std::vector<int>{signal});
+      received.clear();
+    }
+  }
+  // The handlers before are back: with SIGHUP ignored, raising it does nothing.
+  std::signal(SIGHUP, SIG_IGN);
+  {
+    ExitSignals handlers([&](int signal) { received.push_back(signal); });
+  }
+  ASSERT_EQ(std::raise(SIGHUP), 0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(received.empty());
+  std::signal(SIGHUP, SIG_DFL);
+}
