@@ -26,6 +26,8 @@
 
 #include <span>
 
+using namespace ctl;
+
 namespace {
 
 constexpr int kToolButtonSize = 23;

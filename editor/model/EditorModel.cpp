@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <span>
 
+using namespace ctl;
+
 EditorModel::EditorModel() { m_buffer.setListener(this); }
 EditorModel::~EditorModel() { m_buffer.setListener(nullptr); }
 

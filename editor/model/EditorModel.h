@@ -79,9 +79,9 @@ public:
   // Tells the host when it changes.
   void setReadOnly(bool readOnly);
 
-  EditorOptions options() const { return m_options; }
-  void setOptions(EditorOptions options);
-  bool hasOption(EditorOption option) const { return (m_options & option) != 0; }
+  ctl::EditorOptions options() const { return m_options; }
+  void setOptions(ctl::EditorOptions options);
+  bool hasOption(ctl::EditorOption option) const { return (m_options & option) != 0; }
   int tabWidth() const { return kTabWidthValue; }
   bool wantTabs() const { return false; } // the editor does not take the Tab key
   int blockIndent() const { return kBlockIndent; } // blanks added by ecBlockIndent
@@ -227,7 +227,7 @@ private:
   SelectionMode m_selectionMode = SelectionMode::Normal;
   bool m_insertMode = true;
   bool m_readOnly = false;
-  EditorOptions m_options = kDefaultEditorOptions;
+  ctl::EditorOptions m_options = kDefaultEditorOptions;
   int m_maxScrollWidth = kMinScrollWidth;
   int m_keptX = 0; // the column vertical moves return to under eoKeepCaretX; 0: none
 

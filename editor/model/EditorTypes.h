@@ -1,6 +1,7 @@
 #pragma once
-// Basic types of the editor control: coordinates, selection modes, option flags,
-// search options and the command vocabulary that keys are mapped to.
+// Basic types of the editor control: coordinates, selection modes, and in the namespace of
+// the controls' vocabulary (ctl, shared with KeyCodes.h) its option flags, search options and
+// the commands that keys are mapped to.
 
 #include <cstdint>
 
@@ -29,6 +30,8 @@ struct BufferCoord {
   friend bool operator>=(const BufferCoord &a, const BufferCoord &b) { return !(a < b); }
 };
 
+namespace ctl {
+
 // Editor options, a bit set (`EditorOptions`).
 enum EditorOption : std::uint32_t {
   eoAutoIndent = 1u << 0,         // a line break indents the new line like the line above
@@ -45,11 +48,6 @@ enum EditorOption : std::uint32_t {
   eoTrimTrailingSpaces = 1u << 8,
 };
 using EditorOptions = std::uint32_t;
-
-// The options the editor of the main window runs with.
-inline constexpr EditorOptions kDefaultEditorOptions = eoAutoIndent | eoDragDropEditing |
-                                                       eoScrollPastEol | eoShowScrollHint |
-                                                       eoSmartTabs | eoSmartTabDelete | eoGroupUndo;
 
 // Options of search and replace, a bit set (`SearchOptions`).
 enum SearchOption : std::uint32_t {
@@ -111,3 +109,10 @@ enum EditorCommand : std::uint16_t {
   ecSetMarker0, ecSetMarker1, ecSetMarker2, ecSetMarker3, ecSetMarker4,
   ecSetMarker5, ecSetMarker6, ecSetMarker7, ecSetMarker8, ecSetMarker9,
 };
+
+} // namespace ctl
+
+// The options the editor of the main window runs with.
+inline constexpr ctl::EditorOptions kDefaultEditorOptions =
+    ctl::eoAutoIndent | ctl::eoDragDropEditing | ctl::eoScrollPastEol | ctl::eoShowScrollHint |
+    ctl::eoSmartTabs | ctl::eoSmartTabDelete | ctl::eoGroupUndo;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+using namespace ctl;
+
 namespace {
 
 // Holds the model's display frozen for a replace all, also when the host throws.

@@ -34,7 +34,7 @@ public:
   // the number of occurrences handled (0: nothing found, nothing changed). It never wraps
   // around. An empty search text returns 0. While ReadOnly is on, occurrences are found and
   // selected but not replaced.
-  int run(std::string_view search, std::string_view replace, SearchOptions options);
+  int run(std::string_view search, std::string_view replace, ctl::SearchOptions options);
 
 private:
   enum class Mode { Find, ReplaceOne, ReplaceAll };
@@ -50,7 +50,7 @@ private:
     std::optional<BufferCoord> replacedEnd;
   };
 
-  std::optional<Range> range(SearchOptions options, Direction direction) const;
+  std::optional<Range> range(ctl::SearchOptions options, Direction direction) const;
   int forward(const LineMatcher &matcher, Range range);
   int backward(const LineMatcher &matcher, Range range);
   Outcome handle(BufferCoord begin, BufferCoord end);

@@ -1,6 +1,8 @@
 #include "LineText.h"
 #include "model_fixture.h"
 
+using namespace ctl;
+
 namespace {
 
 using CaretTest = ModelTest;

@@ -1,6 +1,8 @@
 #include "LineMatcher.h"
 #include "model_fixture.h"
 
+using namespace ctl;
+
 namespace {
 
 using SearchTest = ModelTest;

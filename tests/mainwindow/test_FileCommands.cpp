@@ -36,6 +36,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace ctl;
+
 namespace {
 
 std::string table(const std::vector<std::string> &lines) { return buildTable(lines); }

@@ -19,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace ctl;
+
 using namespace std::chrono_literals;
 
 namespace {
