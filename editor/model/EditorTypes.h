@@ -49,16 +49,14 @@ enum EditorOption : std::uint32_t {
 };
 using EditorOptions = std::uint32_t;
 
-// Options of search and replace, a bit set (`SearchOptions`).
+// Options of search and replace, a bit set (`SearchOptions`). A search runs from the caret
+// to the end of the text, or backwards to its start, and replaces without asking.
 enum SearchOption : std::uint32_t {
-  ssoMatchCase = 1u << 0,    // characters must be equal; otherwise compared after lower-casing
-  ssoWholeWord = 1u << 1,    // the characters around an occurrence must not be letters or digits
-  ssoBackwards = 1u << 2,    // search from the caret towards line 1
-  ssoEntireScope = 1u << 3,  // search the whole text instead of starting at the caret
-  ssoSelectedOnly = 1u << 4, // search only the selection
-  ssoReplace = 1u << 5,      // replace the first occurrence found
-  ssoReplaceAll = 1u << 6,   // replace every occurrence of the range
-  ssoPrompt = 1u << 7,       // ask the host before each replacement
+  ssoMatchCase = 1u << 0,  // characters must be equal; otherwise compared after lower-casing
+  ssoWholeWord = 1u << 1,  // the characters around an occurrence must not be letters or digits
+  ssoBackwards = 1u << 2,  // search from the caret towards line 1
+  ssoReplace = 1u << 3,    // replace the first occurrence found
+  ssoReplaceAll = 1u << 4, // replace every occurrence of the range
 };
 using SearchOptions = std::uint32_t;
 

@@ -184,14 +184,4 @@ TEST_F(SearchTest, ReadOnlyFindsButDoesNotReplace) {
   EXPECT_EQ(model.selText(), "a");
 }
 
-TEST_F(SearchTest, EntireScopeAndSelectedOnlySetTheRange) {
-  load({"a a", "a"});
-  model.setCaretXY({1, 2});
-  EXPECT_EQ(SearchReplace(model).run("a", "b", ssoReplaceAll | ssoEntireScope), 3);
-  EXPECT_EQ(text(), (Lines{"b b", "b"}));
-  select({2, 1}, {1, 2});
-  EXPECT_EQ(SearchReplace(model).run("b", "c", ssoReplaceAll | ssoSelectedOnly), 1);
-  EXPECT_EQ(text(), (Lines{"b c", "b"}));
-}
-
 } // namespace
