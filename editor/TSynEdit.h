@@ -48,9 +48,6 @@ public:
   // What assistive technology is told about the text (EditorAccessible.h).
   EditorAccessibility &accessibility() { return *m_accessibility; }
 
-  // The hint shown while the vertical scroll box is dragged (hidden otherwise).
-  const ScrollHint &scrollHint() const { return *m_scrollHint; }
-
   // Replaces the platform's drag (QDrag::exec) for drags of the selection: the runner plays the
   // drag and returns the action the target took. Only for platforms that cannot drag (the
   // offscreen platform of the tests); an empty runner restores the platform's drag.
