@@ -53,18 +53,6 @@ public:
   // offscreen platform of the tests); an empty runner restores the platform's drag.
   void setDragRunner(EditorMouse::DragRunner runner) { m_mouse.setDragRunner(std::move(runner)); }
 
-  // ---- EditorHost ----
-  void linesChanged(int index, int count) override;
-  void linesInserted(int index, int count) override;
-  void linesDeleted(int index, int count) override;
-  void caretMoved() override;
-  void selectionChanged() override;
-  void viewScrolled() override;
-  void updateEnded() override;
-  void readOnlyChanged() override;
-  void setClipboard(const std::string &bytes, SelectionMode mode) override;
-  std::optional<ClipboardText> clipboardText() override;
-
 signals:
   // The line list changed: `removed` lines at 0-based `index` gave way to `inserted` lines.
   void linesEdited(int index, int removed, int inserted);
@@ -96,6 +84,18 @@ protected:
 
 private:
   friend class EditorMouse;
+
+  // ---- EditorHost: called by the model only ----
+  void linesChanged(int index, int count) override;
+  void linesInserted(int index, int count) override;
+  void linesDeleted(int index, int count) override;
+  void caretMoved() override;
+  void selectionChanged() override;
+  void viewScrolled() override;
+  void updateEnded() override;
+  void readOnlyChanged() override;
+  void setClipboard(const std::string &bytes, SelectionMode mode) override;
+  std::optional<ClipboardText> clipboardText() override;
 
   EditorPainter textPainter() const;
   EditorColors colors() const;
