@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace ctl;
+
 namespace {
 
 constexpr int kSmall = 100;

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace ctl;
+
 namespace {
 
 std::vector<std::string> entryLines(int count) {

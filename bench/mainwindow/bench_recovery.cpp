@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+using namespace ctl;
+
 namespace {
 
 constexpr int kLines = 1'000'000;
