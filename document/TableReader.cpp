@@ -171,7 +171,7 @@ void TableReader::parse() {
 }
 
 void TableReader::failEntry(std::size_t entry, const char *what) const {
-  fail("entry " + std::to_string(entry) + ": " + what);
+  fail(std::string("entry ").append(std::to_string(entry)).append(": ").append(what));
 }
 
 [[gnu::always_inline]] inline void TableReader::noteChanges(std::size_t entry, const KeyEntry &key,

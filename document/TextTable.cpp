@@ -30,7 +30,7 @@ SectionHeader loadHeader(const char *bytes) {
 } // namespace texttable
 
 void texttable::failText(std::string_view textData, std::uint32_t offset, textunits::TextScan::Status status) {
-  const std::string where = "the text at offset " + std::to_string(offset);
+  const std::string where = std::string("the text at offset ") + std::to_string(offset);
   if (status == textunits::TextScan::Status::OffsetBeyondEnd)
     throw TableError(where + " lies at or beyond the end of the text data (" + std::to_string(textData.size()) +
                      " bytes)");
