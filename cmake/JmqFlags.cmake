@@ -3,6 +3,12 @@
 # (CMAKE_COMPILE_WARNING_AS_ERROR), so that a newer compiler's new warning never breaks a
 # packager's build.
 set(JMQ_WARNINGS -Wall -Wextra -Wpedantic)
+# g++ 12 at -O3 reports overlapping copies inside the standard library's string
+# concatenation (`"K" + std::to_string(i)`) that cannot happen; the warning is wrong there,
+# and g++ 13 no longer gives it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND JMQ_WARNINGS -Wno-restrict)
+endif()
 
 if(JMQ_SANITIZE)
   set(JMQ_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <optional>
 
+using namespace ctl;
+
 namespace {
 
 // Shared by every button: where the keyboard paths last opened (or would have opened) the popup.
@@ -25,17 +27,6 @@ std::optional<TMouseButton> toMouseButton(Qt::MouseButton button) {
   case Qt::MiddleButton: return TMouseButton::mbMiddle;
   default: return std::nullopt;
   }
-}
-
-TShiftState shiftState(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) {
-  TShiftState s;
-  if (keys & Qt::ShiftModifier) s |= TShiftFlag::ssShift;
-  if (keys & Qt::AltModifier) s |= TShiftFlag::ssAlt;
-  if (keys & Qt::ControlModifier) s |= TShiftFlag::ssCtrl;
-  if (buttons & Qt::LeftButton) s |= TShiftFlag::ssLeft;
-  if (buttons & Qt::RightButton) s |= TShiftFlag::ssRight;
-  if (buttons & Qt::MiddleButton) s |= TShiftFlag::ssMiddle;
-  return s;
 }
 
 bool isArrowKey(int key) {
@@ -172,8 +163,8 @@ void TKestobtn::mouseDoubleClickEvent(QMouseEvent *event) { handlePress(event, P
 void TKestobtn::handlePress(QMouseEvent *event, PressKind kind) {
   const std::optional<TMouseButton> button = toMouseButton(event->button());
   if (!button) return;
-  TShiftState shift = shiftState(event->modifiers(), event->buttons());
-  if (kind == PressKind::Double) shift |= TShiftFlag::ssDouble;
+  TShiftState shift = vk::shiftStateOf(event->modifiers(), event->buttons());
+  if (kind == PressKind::Double) shift |= ssDouble;
   const QPoint at = event->position().toPoint();
   const QPointer<TKestobtn> self(this);
   if (m_enabled) {
@@ -191,7 +182,7 @@ void TKestobtn::handlePress(QMouseEvent *event, PressKind kind) {
 void TKestobtn::mouseReleaseEvent(QMouseEvent *event) {
   const std::optional<TMouseButton> button = toMouseButton(event->button());
   if (!button) return;
-  const TShiftState shift = shiftState(event->modifiers(), event->buttons());
+  const TShiftState shift = vk::shiftStateOf(event->modifiers(), event->buttons());
   const QPoint at = event->position().toPoint();
   const QPointer<TKestobtn> self(this);
   if (m_enabled) {
@@ -220,12 +211,12 @@ void TKestobtn::keyPressEvent(QKeyEvent *event) {
     return;
   }
   std::uint16_t key = vk::fromQtKey(event->key());
-  const TShiftState shift = shiftState(event->modifiers(), QGuiApplication::mouseButtons());
+  const TShiftState shift = vk::shiftStateOf(event->modifiers(), QGuiApplication::mouseButtons());
   const QString text = event->text();
   const QPointer<TKestobtn> self(this);
   // While Space is held no key-down counts, Space's own repeats included.
   if (m_enabled && !m_spaceHeld) {
-    if (key == vk::Space) {
+    if (key == VK_SPACE) {
       m_spaceHeld = true;
       m_down = m_checkbox ? !m_down : true;
       paintAtOnce();
@@ -233,9 +224,9 @@ void TKestobtn::keyPressEvent(QKeyEvent *event) {
     if (OnKeyDown) OnKeyDown(this, key, shift);
     if (!self) return;
   }
-  if (key == vk::Return && m_enabled && OnClick) OnClick(this);
+  if (key == VK_RETURN && m_enabled && OnClick) OnClick(this);
   if (!self) return;
-  if (key == vk::Return) {
+  if (key == VK_RETURN) {
     // Let queued repaints and other waiting events run before the menu opens.
     QCoreApplication::processEvents();
     if (!self) return;
@@ -262,11 +253,11 @@ void TKestobtn::keyReleaseEvent(QKeyEvent *event) {
   // A held key repeats as release/press pairs on some platforms; only the real release counts.
   if (event->isAutoRepeat()) return;
   std::uint16_t key = vk::fromQtKey(event->key());
-  const TShiftState shift = shiftState(event->modifiers(), QGuiApplication::mouseButtons());
+  const TShiftState shift = vk::shiftStateOf(event->modifiers(), QGuiApplication::mouseButtons());
   const QPointer<TKestobtn> self(this);
   if (OnKeyUp) OnKeyUp(this, key, shift);
   if (!self || !m_enabled) return;
-  if (key == vk::Space) {
+  if (key == VK_SPACE) {
     if (!m_checkbox) m_down = false; // drawn released only after the click and the menu
     m_spaceHeld = false;
     if (OnClick) OnClick(this);

@@ -10,9 +10,9 @@
 // Setters refresh in one of three ways: invalidate (update()), repaint (repaint()) and paint at
 // once, which draws the whole button before the setter returns (also repaint() here).
 
+#include "KeyCodes.h"
 #include "TColor.h"
 
-#include <QFlags>
 #include <QImage>
 #include <QMenu>
 #include <QPointer>
@@ -23,25 +23,13 @@
 
 class TKestobtn;
 
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
-
-enum class TShiftFlag {
-  ssShift = 0x01,
-  ssAlt = 0x02,
-  ssCtrl = 0x04,
-  ssLeft = 0x08,
-  ssRight = 0x10,
-  ssMiddle = 0x20,
-  ssDouble = 0x40, // the second press of a double click
-};
-Q_DECLARE_FLAGS(TShiftState, TShiftFlag)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
-
+// The button and shift state are those of KeyCodes.h, shared with the editor.
 using TNotifyEvent = std::function<void(TKestobtn *Sender)>;
-using TMouseEvent =
-    std::function<void(TKestobtn *Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
-// Key is a virtual-key code (13 Enter, 32 Space, ...); a handler may change it for later steps.
-using TKeyEvent = std::function<void(TKestobtn *Sender, std::uint16_t &Key, TShiftState Shift)>;
+using TMouseEvent = std::function<void(TKestobtn *Sender, ctl::TMouseButton Button,
+                                       ctl::TShiftState Shift, int X, int Y)>;
+// Key is a virtual-key code (VK_RETURN, VK_SPACE, ...); a handler may change it for later steps.
+using TKeyEvent =
+    std::function<void(TKestobtn *Sender, std::uint16_t &Key, ctl::TShiftState Shift)>;
 // Key is the typed character in the ANSI code page ("?" for one it cannot hold).
 using TKeyPressEvent = std::function<void(TKestobtn *Sender, char &Key)>;
 

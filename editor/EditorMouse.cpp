@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+using namespace ctl;
+
 namespace {
 
 QPoint pointOf(const QDropEvent &event) { return event.position().toPoint(); }

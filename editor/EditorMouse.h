@@ -32,9 +32,6 @@ public:
   void dragLeave();
   void drop(QDropEvent &event);
 
-  // Whether a drag of this editor's own selection is under way.
-  bool draggingOwnSelection() const { return m_state == State::Dragging; }
-
   // Carries out a drag and returns what the target did with it; by default the platform's own
   // drag (QDrag::exec). See TSynEdit::setDragRunner.
   using DragRunner = std::function<Qt::DropAction(QDrag &drag)>;

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QString>
 
+using namespace ctl;
+
 namespace keytranslate {
 namespace {
 
@@ -30,21 +32,13 @@ std::optional<std::uint16_t> shiftedUsDigit(int key) {
   return std::nullopt;
 }
 
-ShiftState shiftStateOf(Qt::KeyboardModifiers modifiers) {
-  ShiftState shift = ssNone;
-  if (modifiers & Qt::ShiftModifier) shift |= ssShift;
-  if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
-  if (modifiers & Qt::AltModifier) shift |= ssAlt;
-  return shift;
-}
-
 bool isControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
 
 } // namespace
 
 std::optional<KeyCode> keyCodeOf(const QKeyEvent &event) {
   const int key = event.key();
-  ShiftState shift = shiftStateOf(event.modifiers());
+  TShiftState shift = vk::shiftStateOf(event.modifiers());
   // Backtab is how Qt names Shift+Tab; some platforms leave the Shift flag off.
   if (key == Qt::Key_Backtab) shift |= ssShift;
 

@@ -15,7 +15,7 @@ namespace keytranslate {
 
 struct KeyCode {
   std::uint16_t key = 0;
-  ShiftState shift = ssNone;
+  ctl::TShiftState shift = ctl::ssNone;
 };
 
 // The virtual-key code and shift state of a key press, or nothing for keys that have no code

@@ -28,6 +28,8 @@
 #include <limits>
 #include <stdexcept>
 
+using namespace ctl;
+
 TSynEdit::TSynEdit(QWidget *parent)
     : QAbstractScrollArea(parent), m_accessibility(std::make_unique<EditorAccessibility>(*this)),
       m_font(CellFont::editorFont()), m_mouse(*this) {

@@ -48,25 +48,10 @@ public:
   // What assistive technology is told about the text (EditorAccessible.h).
   EditorAccessibility &accessibility() { return *m_accessibility; }
 
-  // The hint shown while the vertical scroll box is dragged (hidden otherwise).
-  const ScrollHint &scrollHint() const { return *m_scrollHint; }
-
   // Replaces the platform's drag (QDrag::exec) for drags of the selection: the runner plays the
   // drag and returns the action the target took. Only for platforms that cannot drag (the
   // offscreen platform of the tests); an empty runner restores the platform's drag.
   void setDragRunner(EditorMouse::DragRunner runner) { m_mouse.setDragRunner(std::move(runner)); }
-
-  // ---- EditorHost ----
-  void linesChanged(int index, int count) override;
-  void linesInserted(int index, int count) override;
-  void linesDeleted(int index, int count) override;
-  void caretMoved() override;
-  void selectionChanged() override;
-  void viewScrolled() override;
-  void updateEnded() override;
-  void readOnlyChanged() override;
-  void setClipboard(const std::string &bytes, SelectionMode mode) override;
-  std::optional<ClipboardText> clipboardText() override;
 
 signals:
   // The line list changed: `removed` lines at 0-based `index` gave way to `inserted` lines.
@@ -99,6 +84,18 @@ protected:
 
 private:
   friend class EditorMouse;
+
+  // ---- EditorHost: called by the model only ----
+  void linesChanged(int index, int count) override;
+  void linesInserted(int index, int count) override;
+  void linesDeleted(int index, int count) override;
+  void caretMoved() override;
+  void selectionChanged() override;
+  void viewScrolled() override;
+  void updateEnded() override;
+  void readOnlyChanged() override;
+  void setClipboard(const std::string &bytes, SelectionMode mode) override;
+  std::optional<ClipboardText> clipboardText() override;
 
   EditorPainter textPainter() const;
   EditorColors colors() const;

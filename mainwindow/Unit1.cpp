@@ -38,6 +38,8 @@ const QString kFilter = QStringLiteral("*.jmq");
 // dialog in its folder with the name filled in.
 QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &suggested = {}) {
   QFileDialog dialog(parent, QString(), QString(), kFilter);
+  dialog.setObjectName(mode == QFileDialog::AcceptOpen ? QStringLiteral("OpenDialog1")
+                                                       : QStringLiteral("SaveDialog1"));
   dialog.setAcceptMode(mode);
   dialog.setFileMode(QFileDialog::AnyFile);
   if (!suggested.isEmpty()) {
@@ -156,8 +158,7 @@ bool TForm1::mayReplaceDocument() {
   case SaveChoice::Save:
     break;
   }
-  FileSaveItemClick();
-  return !model().buffer().modified();
+  return save() == SaveResult::Written;
 }
 
 void TForm1::FileNewItemClick() {
@@ -176,12 +177,17 @@ void TForm1::openbuttonClick() {
   openfile(name);
 }
 
-void TForm1::FileSaveItemClick() {
-  if (m_loading) return;
-  if (isExistingFile(m_currentfile)) savefile(m_currentfile);
-  // The save may have changed currentfile; a name that names no file turns Save into Save As,
-  // which starts where that file was.
-  if (!isExistingFile(m_currentfile)) saveAs(m_currentfile);
+void TForm1::FileSaveItemClick() { save(); }
+
+TForm1::SaveResult TForm1::save() {
+  if (m_loading) return SaveResult::Cancelled;
+  if (isExistingFile(m_currentfile)) {
+    const SaveResult result = savefile(m_currentfile);
+    // The save may have changed currentfile; while it names a file, that was the Save.
+    if (isExistingFile(m_currentfile)) return result;
+  }
+  // A name that names no file turns Save into Save As, which starts where that file was.
+  return saveAs(m_currentfile);
 }
 
 void TForm1::FileSaveAsItemClick() {
@@ -189,10 +195,10 @@ void TForm1::FileSaveAsItemClick() {
   saveAs(QString());
 }
 
-void TForm1::saveAs(const QString &suggested) {
+TForm1::SaveResult TForm1::saveAs(const QString &suggested) {
   const QString name = prompts.chooseSaveFile(suggested);
-  if (name.isEmpty()) return;
-  savefile(name);
+  if (name.isEmpty()) return SaveResult::Cancelled;
+  return savefile(name);
 }
 
 void TForm1::FileExitItemClick() { close(); }

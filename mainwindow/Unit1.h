@@ -2,6 +2,11 @@
 // TForm1, the program's one window: the editor holding the document as entry lines, the
 // toolbar, the menus, the Find and Replace dialogs, the check results panel and the progress
 // strip. The window coordinates; loading, checking and saving are the document core's work.
+//
+// Its public side is what the program body and the tests need: the prompts through which it
+// asks the user (the one place where dialogs can be answered by others), start-up, the
+// process's and the session's end, and the document routines. Components and handlers are
+// private; every component carries its name as its object name.
 
 #include "FindDialogs.h"
 
@@ -71,40 +76,31 @@ public:
   bool commitData(SessionEnd end);
   RecoveryKeeper &recovery() const { return *m_recovery; }
 
-  // The document routines.
+  // The document routines, which the commands, the command line and drops end in.
+  // openfile loads a table in place of the editor's lines; a name that names no file does
+  // nothing, and a file that cannot be read throws with the reason.
   void openfile(const QString &fileName);
-  void savefile(const QString &fileName);
+  // What became of a save: the lines failed the check (the messages are in the panel), the
+  // user cancelled a dialog or declined a question, or the file was written.
+  enum class SaveResult { CheckFailed, Cancelled, Written };
+  // Checks the lines and writes them under `fileName` with ".jmq" forced; throws when the file
+  // cannot be written, leaving the old one whole.
+  [[nodiscard]] SaveResult savefile(const QString &fileName);
+  // Fills the check results panel; true when every line passes.
   bool checklines();
   const QString &currentfile() const { return m_currentfile; }
+  // A load is under way: file commands and drops are refused until it ends.
   bool loading() const { return m_loading; }
-  EditorModel &model() const;
 
-  // Handlers, named after the component they were first made for.
-  void FileNewItemClick();
-  void openbuttonClick();
-  void FileSaveItemClick();
-  void FileSaveAsItemClick();
-  void FileExitItemClick();
-  void RQV_dragdrop1filesdropped(int numitems, const QStringList &list);
-  void HelpContentsItemClick();
-  void HelpAboutItemClick();
-  void undobuttonClick();
-  void redobuttonClick();
-  void cutClick();
-  void copy_Click();
-  void pasteClick();
-  void selectall1Click();
-  void findbuttonClick();
-  void replacebuttonClick();
-  void Findnext1Click();
-  void FindDialog1Find(TFindDialog *Sender);
-  void ReplaceDialog1Replace(TReplaceDialog *Sender);
-  void syncheckClick();
-  void Kestobtn1Click();
-  void errlistClick();
-  void editorCharactersReplaced(int count);
+protected:
+  void closeEvent(QCloseEvent *event) override;
+  // The window offers no menu of its own: none that hides the toolbar (right-click on the
+  // toolbar or the menu bar shows nothing).
+  QMenu *createPopupMenu() override { return nullptr; }
+  void changeEvent(QEvent *event) override;
 
-  // Components, as the form describes them.
+private:
+  // Components, as the form describes them, each with its name as its object name.
   QToolBar *Toolbar971 = nullptr;
   QAction *openbutton = nullptr;
   QAction *savebutton = nullptr;
@@ -145,14 +141,33 @@ public:
   QAction *HelpContentsItem = nullptr;
   QAction *HelpAboutItem = nullptr;
 
-protected:
-  void closeEvent(QCloseEvent *event) override;
-  // The window offers no menu of its own: none that hides the toolbar (right-click on the
-  // toolbar or the menu bar shows nothing).
-  QMenu *createPopupMenu() override { return nullptr; }
-  void changeEvent(QEvent *event) override;
+  // Handlers, named after the component they were first made for.
+  void FileNewItemClick();
+  void openbuttonClick();
+  void FileSaveItemClick();
+  void FileSaveAsItemClick();
+  void FileExitItemClick();
+  void RQV_dragdrop1filesdropped(int numitems, const QStringList &list);
+  void HelpContentsItemClick();
+  void HelpAboutItemClick();
+  void undobuttonClick();
+  void redobuttonClick();
+  void cutClick();
+  void copy_Click();
+  void pasteClick();
+  void selectall1Click();
+  void findbuttonClick();
+  void replacebuttonClick();
+  void Findnext1Click();
+  void FindDialog1Find(TFindDialog *Sender);
+  void ReplaceDialog1Replace(TReplaceDialog *Sender);
+  void syncheckClick();
+  void Kestobtn1Click();
+  void errlistClick();
+  void editorCharactersReplaced(int count);
 
-private:
+  EditorModel &model() const;
+
   // Unit1Components.cpp: the form description.
   void createComponents();
   void createToolbar();
@@ -170,10 +185,12 @@ private:
   void setProgress(std::size_t done, std::size_t total);
 
   // Asks to save a modified document before it is replaced; false when the user cancels or
-  // the save did not happen (a failed check, a cancelled dialog).
+  // the file was not written (a failed check, a cancelled dialog or question).
   bool mayReplaceDocument();
+  // Save: the current file when it exists, else the Save dialog.
+  SaveResult save();
   // The Save dialog, starting at `suggested` when it names a file; savefile with its answer.
-  void saveAs(const QString &suggested);
+  SaveResult saveAs(const QString &suggested);
 
   // Unit1Recovery.cpp.
   void createRecovery();

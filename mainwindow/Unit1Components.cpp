@@ -24,7 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <span>
+using namespace ctl;
 
 namespace {
 
@@ -69,6 +69,7 @@ void TForm1::createComponents() {
   createDialogs();
 
   RQV_dragdrop1 = new TRQV_dragdrop(this);
+  RQV_dragdrop1->setObjectName(QStringLiteral("RQV_dragdrop1"));
   RQV_dragdrop1->setActive(true);
 
   // The client area is 644 x 320 below the menu bar.
@@ -195,72 +196,64 @@ void TForm1::createPanels() {
 
 namespace {
 
-// One row of a menu: the item's component (none for a separator), name, caption, hint, key.
-struct MenuRow {
-  QAction *TForm1::*item;
+// One item of a menu: its name, caption, hint and key.
+struct MenuItem {
   const char *name;
   const char *caption;
   const char *hint;
   const char *key;
 };
 
-const MenuRow kFileMenu[] = {
-    {&TForm1::FileNewItem, "FileNewItem", "&New", "Create a new file", "Ctrl+N"},
-    {&TForm1::FileOpenItem, "FileOpenItem", "&Open...", "Open an existing file", "Ctrl+O"},
-    {&TForm1::FileSaveItem, "FileSaveItem", "&Save", "Save current file", "Ctrl+S"},
-    {&TForm1::FileSaveAsItem, "FileSaveAsItem", "Save &As...", "Save current file under a new name",
-     ""},
-    {nullptr, "N1", "", "", ""},
-    {&TForm1::FileExitItem, "FileExitItem", "E&xit", "Exit this application", "Ctrl+Alt+X"},
-};
+QMenu *addMenu(QMenuBar *bar, const char *name, const char *caption) {
+  QMenu *menu = bar->addMenu(QString::fromLatin1(caption));
+  menu->setObjectName(QLatin1String(name));
+  return menu;
+}
 
-const MenuRow kEditMenu[] = {
-    {&TForm1::Find1, "Find1", "Find", "", "Ctrl+F"},
-    {&TForm1::Findnext1, "Findnext1", "Find next", "", "F3"},
-    {nullptr, "_", "", "", ""},
-    {&TForm1::EditUndoItem, "EditUndoItem", "&Undo", "Undo the last action", "Ctrl+Z"},
-    {&TForm1::redo1, "redo1", "&Redo", "Redo the last action", "Ctrl+Y"},
-    {nullptr, "N2", "", "", ""},
-    {&TForm1::EditCutItem, "EditCutItem", "Cu&t", "Delete selected item", "Ctrl+X"},
-    {&TForm1::EditCopyItem, "EditCopyItem", "&Copy", "Copy selected item to clipboard", "Ctrl+C"},
-    {&TForm1::EditPasteItem, "EditPasteItem", "&Paste", "Paste contents of clipboard", "Ctrl+V"},
-    {&TForm1::selectall1, "selectall1", "select all", "", "Ctrl+A"},
-};
+void addSeparator(QMenu *menu, const char *name) { menu->addSeparator()->setObjectName(QLatin1String(name)); }
 
-const MenuRow kHelpMenu[] = {
-    {&TForm1::HelpContentsItem, "HelpContentsItem", "&Contents", "Display the help contents screen",
-     ""},
-    {nullptr, "N3", "", "", ""},
-    {&TForm1::HelpAboutItem, "HelpAboutItem", "&About...", "Show program information", "F1"},
-};
+// Items hold window-wide keys, so a key held by the menu never reaches the focused control.
+QAction *addItem(QWidget *window, QMenu *menu, const MenuItem &item) {
+  QAction *action = menu->addAction(QString::fromLatin1(item.caption));
+  action->setObjectName(QLatin1String(item.name));
+  action->setStatusTip(QString::fromLatin1(item.hint)); // hints are shown nowhere
+  if (*item.key) {
+    action->setShortcut(QKeySequence(QString::fromLatin1(item.key)));
+    action->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(action);
+  }
+  return action;
+}
 
 } // namespace
 
 void TForm1::createMenus() {
-  // Items hold window-wide keys, so a key held by the menu never reaches the focused control.
-  auto fill = [this](QMenu *menu, std::span<const MenuRow> rows) {
-    for (const MenuRow &row : rows) {
-      if (!row.item) {
-        menu->addSeparator()->setObjectName(QLatin1String(row.name));
-        continue;
-      }
-      QAction *action = menu->addAction(QString::fromLatin1(row.caption));
-      action->setObjectName(QLatin1String(row.name));
-      action->setStatusTip(QString::fromLatin1(row.hint)); // hints are shown nowhere
-      if (*row.key) {
-        action->setShortcut(QKeySequence(QString::fromLatin1(row.key)));
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-      }
-      this->*row.item = action;
-    }
-  };
-  FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-  fill(FileMenu, kFileMenu);
-  EditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
-  fill(EditMenu, kEditMenu);
-  HelpMenu = menuBar()->addMenu(QStringLiteral("&F1"));
-  fill(HelpMenu, kHelpMenu);
+  QMenuBar *bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu"));
+  FileMenu = addMenu(bar, "FileMenu", "&File");
+  FileNewItem = addItem(this, FileMenu, {"FileNewItem", "&New", "Create a new file", "Ctrl+N"});
+  FileOpenItem = addItem(this, FileMenu, {"FileOpenItem", "&Open...", "Open an existing file", "Ctrl+O"});
+  FileSaveItem = addItem(this, FileMenu, {"FileSaveItem", "&Save", "Save current file", "Ctrl+S"});
+  FileSaveAsItem = addItem(this, FileMenu, {"FileSaveAsItem", "Save &As...", "Save current file under a new name", ""});
+  addSeparator(FileMenu, "N1");
+  FileExitItem = addItem(this, FileMenu, {"FileExitItem", "E&xit", "Exit this application", "Ctrl+Alt+X"});
+
+  EditMenu = addMenu(bar, "EditMenu", "&Edit");
+  Find1 = addItem(this, EditMenu, {"Find1", "Find", "", "Ctrl+F"});
+  Findnext1 = addItem(this, EditMenu, {"Findnext1", "Find next", "", "F3"});
+  addSeparator(EditMenu, "_");
+  EditUndoItem = addItem(this, EditMenu, {"EditUndoItem", "&Undo", "Undo the last action", "Ctrl+Z"});
+  redo1 = addItem(this, EditMenu, {"redo1", "&Redo", "Redo the last action", "Ctrl+Y"});
+  addSeparator(EditMenu, "N2");
+  EditCutItem = addItem(this, EditMenu, {"EditCutItem", "Cu&t", "Delete selected item", "Ctrl+X"});
+  EditCopyItem = addItem(this, EditMenu, {"EditCopyItem", "&Copy", "Copy selected item to clipboard", "Ctrl+C"});
+  EditPasteItem = addItem(this, EditMenu, {"EditPasteItem", "&Paste", "Paste contents of clipboard", "Ctrl+V"});
+  selectall1 = addItem(this, EditMenu, {"selectall1", "select all", "", "Ctrl+A"});
+
+  HelpMenu = addMenu(bar, "HelpMenu", "&F1");
+  HelpContentsItem = addItem(this, HelpMenu, {"HelpContentsItem", "&Contents", "Display the help contents screen", ""});
+  addSeparator(HelpMenu, "N3");
+  HelpAboutItem = addItem(this, HelpMenu, {"HelpAboutItem", "&About...", "Show program information", "F1"});
 }
 
 void TForm1::createDialogs() {

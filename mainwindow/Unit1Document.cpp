@@ -175,7 +175,7 @@ bool TForm1::checklines() {
   return messages.empty();
 }
 
-void TForm1::savefile(const QString &fileName) {
+TForm1::SaveResult TForm1::savefile(const QString &fileName) {
   // A long save shows its steps (check, build, write) on the bar, painted at once: a save
   // processes no events, so that nothing can change the lines while they are written.
   QElapsedTimer sinceStart;
@@ -190,7 +190,7 @@ void TForm1::savefile(const QString &fileName) {
     ~ProgressReset() { form.setProgress(0, 0); }
   } reset{*this};
 
-  if (!checklines()) return;
+  if (!checklines()) return SaveResult::CheckFailed;
   showStep(1);
   const std::string image = buildTable(BufferLines(model().buffer()));
   showStep(2);
@@ -198,12 +198,13 @@ void TForm1::savefile(const QString &fileName) {
   // The forced extension can name another file than the one chosen: replace it only when asked.
   if (target != fileName && target != m_currentfile && isExistingFile(target) &&
       prompts.confirmReplace(target) == OverwriteAnswer::Keep)
-    return;
-  if (!mayOverwrite(target)) return;
+    return SaveResult::Cancelled;
+  if (!mayOverwrite(target)) return SaveResult::Cancelled;
   // A failure leaves the old file as it was and the document modified: the report says why.
   writeFileAtomically(localPath(target), image, SpecialTarget::Refuse);
   m_fileWatch->follow(target, FileStamp::of(target));
   m_currentfile = target;
   model().buffer().markSaved();
   m_recovery->forget();
+  return SaveResult::Written;
 }

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+using namespace ctl;
+
 namespace {
 
 // The longest number text a message's line number is read from.

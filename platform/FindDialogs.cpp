@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using namespace ctl;
+
 TFindDialog::TFindDialog(QWidget *parent) : TFindDialog(Kind::Find, parent) {}
 
 TFindDialog::TFindDialog(Kind kind, QWidget *parent) : QDialog(parent) {

@@ -1,7 +1,7 @@
 #pragma once
-// The modeless Find and Replace dialogs. Their options are a bit set in the order of the
-// common dialogs' find options; after each button press the options hold the state of the
-// boxes and the direction, and which button was pressed.
+// The modeless Find and Replace dialogs. Their options are a bit set (ctl::TFindOptions) in the
+// order of the common dialogs' find options; after each button press the options hold the state
+// of the boxes and the direction, and which button was pressed.
 
 #include <QDialog>
 #include <cstdint>
@@ -11,6 +11,8 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace ctl {
 
 enum TFindOption : std::uint32_t {
   frDown = 1u << 0,
@@ -29,6 +31,8 @@ enum TFindOption : std::uint32_t {
 };
 using TFindOptions = std::uint32_t;
 
+} // namespace ctl
+
 class TFindDialog : public QDialog {
   Q_OBJECT
 public:
@@ -39,8 +43,8 @@ public:
 
   QString FindText() const;
   void setFindText(const QString &text);
-  TFindOptions Options() const { return m_options; }
-  void setOptions(TFindOptions options);
+  ctl::TFindOptions Options() const { return m_options; }
+  void setOptions(ctl::TFindOptions options);
 
   // Shows the dialog, or brings it to the front when it is already open.
   void Execute();
@@ -55,7 +59,7 @@ protected:
   TFindDialog(Kind kind, QWidget *parent);
 
   // Reads the boxes and the direction into the options and marks `pressed` as the button.
-  void takeButton(TFindOption pressed);
+  void takeButton(ctl::TFindOption pressed);
   // The Replace or Replace All button was pressed (the options already say which).
   virtual void replacePressed() {}
 
@@ -68,7 +72,7 @@ private:
   void build(Kind kind);
   void showOptions();
 
-  TFindOptions m_options = frDown;
+  ctl::TFindOptions m_options = ctl::frDown;
   QCheckBox *m_wholeWord = nullptr;
   QCheckBox *m_matchCase = nullptr;
   QRadioButton *m_up = nullptr;   // only in the Find dialog

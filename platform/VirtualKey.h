@@ -1,15 +1,19 @@
 #pragma once
-// The 16-bit virtual-key codes that the controls' key handling speaks (the editor's key table,
-// the push button's key events), mapped from Qt's keys.
+// The toolkit's keys, modifiers and mouse buttons in the controls' vocabulary (KeyCodes.h):
+// what the editor's key table and the push button's key and mouse events receive.
 
+#include "KeyCodes.h"
+
+#include <Qt>
 #include <cstdint>
 
 namespace vk {
 
-constexpr std::uint16_t Return = 13;
-constexpr std::uint16_t Space = 32;
-
 // The virtual-key code of a Qt key (Qt::Key), or 0 for a key that has none.
 std::uint16_t fromQtKey(int qtKey);
+
+// The shift state of the modifiers and mouse buttons held (ssDouble is the caller's to add).
+ctl::TShiftState shiftStateOf(Qt::KeyboardModifiers modifiers,
+                              Qt::MouseButtons buttons = Qt::NoButton);
 
 } // namespace vk

@@ -48,10 +48,15 @@ std::vector<std::string> bigDocument() {
   return lines;
 }
 
+// The window's document, in its editor (found by its name, as every component is).
+EditorModel &documentOf(const TForm1 &form) {
+  return form.findChild<TSynEdit *>(QStringLiteral("editor"))->model();
+}
+
 // Runs the event loop while typing into the middle of the document, until `enough` holds or
 // thirty seconds have passed; returns the longest gap between two free turns of the loop, in ms.
 template <class Done> double longestGapWhileTyping(TForm1 &form, Done enough) {
-  EditorModel &model = form.model();
+  EditorModel &model = documentOf(form);
   model.setCaretXY({1, kLines / 2});
   QElapsedTimer clock;
   clock.start();
@@ -82,8 +87,9 @@ void BM_RecoveryCopyWhileTyping(benchmark::State &state) {
   double stall = kNone, typing = kNone, oneCopy = kNone, stallWorst = 0, typingWorst = 0;
   for (auto _ : state) {
     TForm1 form;
-    form.model().buffer().setLines(lines);
-    form.model().setCaretXY({1, kLines / 2});
+    EditorModel &model = documentOf(form);
+    model.buffer().setLines(lines);
+    model.setCaretXY({1, kLines / 2});
 
     // Typing alone: no copy is due within the measurement.
     form.recovery().setDelay(std::chrono::hours(1));
@@ -96,7 +102,7 @@ void BM_RecoveryCopyWhileTyping(benchmark::State &state) {
     // The part of a copy that the window's thread does: taking the snapshot.
     QElapsedTimer once;
     once.start();
-    const LineSnapshot snapshot = form.model().buffer().snapshot();
+    const LineSnapshot snapshot = model.buffer().snapshot();
     oneCopy = std::min(oneCopy, static_cast<double>(once.nsecsElapsed()) / 1e6);
     benchmark::DoNotOptimize(snapshot.size());
 
@@ -105,7 +111,7 @@ void BM_RecoveryCopyWhileTyping(benchmark::State &state) {
     form.recovery().setDelay(std::chrono::milliseconds(0));
     int written = 0;
     QObject::connect(&form.recovery(), &RecoveryKeeper::copyUpdated, [&] { ++written; });
-    CommandExecutor(form.model()).execute(ecChar, 'x');
+    CommandExecutor(model).execute(ecChar, 'x');
     const double gap = longestGapWhileTyping(form, [&] { return written >= kCopies; });
     if (written < kCopies) {
       state.SkipWithError("the copies were not written within thirty seconds");

@@ -43,6 +43,9 @@ namespace {
 constexpr int kEntries = 1'000'000;
 constexpr std::size_t kHugeEntries = 10'000'000;
 
+// The window's components, found by their names.
+TSynEdit &editorOf(const TForm1 &form) { return *form.findChild<TSynEdit *>(QStringLiteral("editor")); }
+
 // The lines of the generated tables, made as they are read: a table of ten million lines is
 // built without holding them all as strings.
 class GeneratedLines final : public LineSource {
@@ -109,12 +112,13 @@ double windowStartMs(const QString &path) {
   TForm1 form;
   form.FormCreate({QStringLiteral("jmq-editor"), path});
   PaintWatch watch;
-  form.editor->viewport()->installEventFilter(&watch);
+  TSynEdit &editor = editorOf(form);
+  editor.viewport()->installEventFilter(&watch);
   form.show();
   while (!watch.painted) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-  form.editor->viewport()->removeEventFilter(&watch);
-  if (form.model().buffer().count() != kEntries) return -1;
+  editor.viewport()->removeEventFilter(&watch);
+  if (editor.model().buffer().count() != kEntries) return -1;
   return ms;
 }
 
@@ -149,8 +153,13 @@ void BM_SaveMillionEntries(benchmark::State &state) {
   const QString path = bigTable(dir);
   TForm1 form;
   form.openfile(path);
-  for (auto _ : state) form.savefile(dir.filePath(QStringLiteral("saved.jmq")));
-  state.counters["entries"] = static_cast<double>(form.model().buffer().count());
+  for (auto _ : state) {
+    if (form.savefile(dir.filePath(QStringLiteral("saved.jmq"))) != TForm1::SaveResult::Written) {
+      state.SkipWithError("the save did not write the table");
+      return;
+    }
+  }
+  state.counters["entries"] = static_cast<double>(editorOf(form).model().buffer().count());
 }
 BENCHMARK(BM_SaveMillionEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -162,12 +171,12 @@ void BM_CheckMillionFailingLines(benchmark::State &state) {
   form.show();
   for (auto _ : state) {
     state.PauseTiming();
-    form.model().buffer().setLines(lines);
+    editorOf(form).model().buffer().setLines(lines);
     state.ResumeTiming();
     form.checklines();
     QApplication::processEvents();
   }
-  state.counters["messages"] = form.errlist->count();
+  state.counters["messages"] = form.findChild<QListWidget *>(QStringLiteral("errlist"))->count();
 }
 BENCHMARK(BM_CheckMillionFailingLines)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -190,11 +199,11 @@ int windowMemoryChild(const QString &path) {
   TForm1 form;
   if (!path.isEmpty()) form.FormCreate({QStringLiteral("jmq-editor"), path});
   PaintWatch watch;
-  form.editor->viewport()->installEventFilter(&watch);
+  editorOf(form).viewport()->installEventFilter(&watch);
   form.show();
   while (!watch.painted) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   QApplication::processEvents();
-  std::printf("%ld %ld %d\n", statusKb("VmRSS:"), statusKb("VmHWM:"), form.model().buffer().count());
+  std::printf("%ld %ld %d\n", statusKb("VmRSS:"), statusKb("VmHWM:"), editorOf(form).model().buffer().count());
   return 0;
 }
 

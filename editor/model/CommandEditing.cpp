@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+using namespace ctl;
+
 // ---- Editing ---------------------------------------------------------------------------------
 
 bool CommandExecutor::edit(EditorCommand command, char ch) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+using namespace ctl;
+
 void CommandExecutor::execute(EditorCommand command, char ch) {
   if (move(command)) return;
   if (edit(command, ch)) return;

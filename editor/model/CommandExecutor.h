@@ -24,7 +24,7 @@ public:
 
   // Carries out one command of the key table; `ch` is the typed character for ecChar.
   // ecTab and ecShiftTab do nothing: WantTabs is off, so Tab is not the editor's key.
-  void execute(EditorCommand command, char ch = 0);
+  void execute(ctl::EditorCommand command, char ch = 0);
   // Types each byte of `text` as one ecChar (input-method commits, typed runs).
   void typeText(std::string_view text);
 
@@ -54,9 +54,9 @@ public:
 private:
   enum class Extend { No, Yes }; // whether a move extends the selection
 
-  bool move(EditorCommand command);
-  bool edit(EditorCommand command, char ch);
-  void other(EditorCommand command);
+  bool move(ctl::EditorCommand command);
+  bool edit(ctl::EditorCommand command, char ch);
+  void other(ctl::EditorCommand command);
 
   // Movement.
   void moveTo(BufferCoord pos, Extend extend);

@@ -16,9 +16,6 @@ struct ClipboardText {
   std::optional<SelectionMode> mode;
 };
 
-// The answer to a replacement that the search asks about (search option ssoPrompt).
-enum class ReplaceAnswer { Replace, Skip, ReplaceAll, Cancel };
-
 class EditorHost {
 public:
   virtual ~EditorHost() = default;
@@ -52,8 +49,4 @@ public:
   // be read, throw std::runtime_error("Clipboard paste operation failed."); the model then
   // has changed nothing.
   virtual std::optional<ClipboardText> clipboardText() = 0;
-
-  // Asked before each replacement when ssoPrompt is set; the occurrence is selected.
-  // The main window never sets ssoPrompt, so the default replaces without asking.
-  virtual ReplaceAnswer askReplace() { return ReplaceAnswer::Replace; }
 };

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <span>
 
+using namespace ctl;
+
 EditorModel::EditorModel() { m_buffer.setListener(this); }
 EditorModel::~EditorModel() { m_buffer.setListener(nullptr); }
 
@@ -299,11 +301,6 @@ void EditorModel::setBookmark(int index, BufferCoord pos) {
   m_bookmarks[static_cast<std::size_t>(index)] = clamp(pos);
 }
 
-void EditorModel::clearBookmark(int index) {
-  if (index < 0 || index > 9) return;
-  m_bookmarks[static_cast<std::size_t>(index)].reset();
-}
-
 std::optional<BufferCoord> EditorModel::bookmark(int index) const {
   if (index < 0 || index > 9) return std::nullopt;
   return m_bookmarks[static_cast<std::size_t>(index)];
@@ -333,7 +330,6 @@ void EditorModel::setLeftChar(int column) {
 
 void EditorModel::setCharsInWindow(int chars) { m_view.setCharsInWindow(chars); }
 
-void EditorModel::ensureCaretVisible() { scrollTo(m_caret, Viewport::Scroll::Minimal); }
 
 // ---- Mouse ------------------------------------------------------------------------------------
 

@@ -79,11 +79,10 @@ public:
   // Tells the host when it changes.
   void setReadOnly(bool readOnly);
 
-  EditorOptions options() const { return m_options; }
-  void setOptions(EditorOptions options);
-  bool hasOption(EditorOption option) const { return (m_options & option) != 0; }
+  ctl::EditorOptions options() const { return m_options; }
+  void setOptions(ctl::EditorOptions options);
+  bool hasOption(ctl::EditorOption option) const { return (m_options & option) != 0; }
   int tabWidth() const { return kTabWidthValue; }
-  bool wantTabs() const { return false; } // the editor does not take the Tab key
   int blockIndent() const { return kBlockIndent; } // blanks added by ecBlockIndent
   // The widest screen width the horizontal scroll bar must reach: at least 1024, and more when
   // a longer line was seen since the last load.
@@ -160,7 +159,6 @@ public:
   // Bookmarks 0 to 9: set at a position, go to moves the caret there. Bookmarks follow their
   // line when lines are inserted or deleted above it, and vanish with their line.
   void setBookmark(int index, BufferCoord pos);
-  void clearBookmark(int index);
   std::optional<BufferCoord> bookmark(int index) const;
   void gotoBookmark(int index);
 
@@ -175,8 +173,6 @@ public:
   void setLeftChar(int column);
   int charsInWindow() const { return m_view.charsInWindow(); }
   void setCharsInWindow(int chars);
-  // Scrolls just enough to show the caret (vertically and, in screen columns, horizontally).
-  void ensureCaretVisible();
   // Scrolls to show a position the way `how` says.
   void scrollTo(BufferCoord pos, Viewport::Scroll how);
 
@@ -227,7 +223,7 @@ private:
   SelectionMode m_selectionMode = SelectionMode::Normal;
   bool m_insertMode = true;
   bool m_readOnly = false;
-  EditorOptions m_options = kDefaultEditorOptions;
+  ctl::EditorOptions m_options = kDefaultEditorOptions;
   int m_maxScrollWidth = kMinScrollWidth;
   int m_keptX = 0; // the column vertical moves return to under eoKeepCaretX; 0: none
 

@@ -1,6 +1,7 @@
 #pragma once
-// Basic types of the editor control: coordinates, selection modes, option flags,
-// search options and the command vocabulary that keys are mapped to.
+// Basic types of the editor control: coordinates, selection modes, and in the namespace of
+// the controls' vocabulary (ctl, shared with KeyCodes.h) its option flags, search options and
+// the commands that keys are mapped to.
 
 #include <cstdint>
 
@@ -29,6 +30,8 @@ struct BufferCoord {
   friend bool operator>=(const BufferCoord &a, const BufferCoord &b) { return !(a < b); }
 };
 
+namespace ctl {
+
 // Editor options, a bit set (`EditorOptions`).
 enum EditorOption : std::uint32_t {
   eoAutoIndent = 1u << 0,         // a line break indents the new line like the line above
@@ -46,21 +49,14 @@ enum EditorOption : std::uint32_t {
 };
 using EditorOptions = std::uint32_t;
 
-// The options the editor of the main window runs with.
-inline constexpr EditorOptions kDefaultEditorOptions = eoAutoIndent | eoDragDropEditing |
-                                                       eoScrollPastEol | eoShowScrollHint |
-                                                       eoSmartTabs | eoSmartTabDelete | eoGroupUndo;
-
-// Options of search and replace, a bit set (`SearchOptions`).
+// Options of search and replace, a bit set (`SearchOptions`). A search runs from the caret
+// to the end of the text, or backwards to its start, and replaces without asking.
 enum SearchOption : std::uint32_t {
-  ssoMatchCase = 1u << 0,    // characters must be equal; otherwise compared after lower-casing
-  ssoWholeWord = 1u << 1,    // the characters around an occurrence must not be letters or digits
-  ssoBackwards = 1u << 2,    // search from the caret towards line 1
-  ssoEntireScope = 1u << 3,  // search the whole text instead of starting at the caret
-  ssoSelectedOnly = 1u << 4, // search only the selection
-  ssoReplace = 1u << 5,      // replace the first occurrence found
-  ssoReplaceAll = 1u << 6,   // replace every occurrence of the range
-  ssoPrompt = 1u << 7,       // ask the host before each replacement
+  ssoMatchCase = 1u << 0,  // characters must be equal; otherwise compared after lower-casing
+  ssoWholeWord = 1u << 1,  // the characters around an occurrence must not be letters or digits
+  ssoBackwards = 1u << 2,  // search from the caret towards line 1
+  ssoReplace = 1u << 3,    // replace the first occurrence found
+  ssoReplaceAll = 1u << 4, // replace every occurrence of the range
 };
 using SearchOptions = std::uint32_t;
 
@@ -111,3 +107,10 @@ enum EditorCommand : std::uint16_t {
   ecSetMarker0, ecSetMarker1, ecSetMarker2, ecSetMarker3, ecSetMarker4,
   ecSetMarker5, ecSetMarker6, ecSetMarker7, ecSetMarker8, ecSetMarker9,
 };
+
+} // namespace ctl
+
+// The options the editor of the main window runs with.
+inline constexpr ctl::EditorOptions kDefaultEditorOptions =
+    ctl::eoAutoIndent | ctl::eoDragDropEditing | ctl::eoScrollPastEol | ctl::eoShowScrollHint |
+    ctl::eoSmartTabs | ctl::eoSmartTabDelete | ctl::eoGroupUndo;

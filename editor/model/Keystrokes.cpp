@@ -2,12 +2,21 @@
 
 #include <array>
 
+using namespace ctl;
+
 namespace {
 
-constexpr ShiftState kShiftCtrl = ssShift | ssCtrl;
-constexpr ShiftState kShiftAlt = ssShift | ssAlt;
+// One row of the key table.
+struct Keystroke {
+  std::uint16_t key;
+  TShiftState shift;
+  EditorCommand command;
+};
 
-constexpr Keystroke row(std::uint16_t key, ShiftState shift, EditorCommand command) {
+constexpr TShiftState kShiftCtrl = ssShift | ssCtrl;
+constexpr TShiftState kShiftAlt = ssShift | ssAlt;
+
+constexpr Keystroke row(std::uint16_t key, TShiftState shift, EditorCommand command) {
   return Keystroke{key, shift, command};
 }
 
@@ -62,11 +71,18 @@ constexpr std::array<Keystroke, 79> kTable = {
     row(vkChar('8'), kShiftCtrl, marker(ecSetMarker0, 8)), row(vkChar('9'), kShiftCtrl, marker(ecSetMarker0, 9)),
 };
 
+// A key with the same shift state twice would leave all but its first row unreachable.
+constexpr bool noKeyTwice() {
+  for (std::size_t i = 0; i < kTable.size(); ++i)
+    for (std::size_t j = i + 1; j < kTable.size(); ++j)
+      if (kTable[i].key == kTable[j].key && kTable[i].shift == kTable[j].shift) return false;
+  return true;
+}
+static_assert(noKeyTwice(), "a key with the same shift state appears twice in the key table");
+
 } // namespace
 
-std::span<const Keystroke> keystrokeTable() { return kTable; }
-
-std::optional<EditorCommand> findKeystroke(std::uint16_t key, ShiftState shift) {
+std::optional<EditorCommand> findKeystroke(std::uint16_t key, TShiftState shift) {
   for (const Keystroke &k : kTable)
     if (k.key == key && k.shift == shift) return k.command;
   return std::nullopt;

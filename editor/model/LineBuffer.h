@@ -112,11 +112,9 @@ public:
   void undo();
   void redo();
   void setGroupUndo(GroupUndo group) { m_groupUndo = group; }
-  int maxUndo() const { return m_undoList.capacity(); }
   void setMaxUndo(int entries);
-  // Entries held by the histories (tests and diagnostics).
+  // Entries held by the undo history, which setMaxUndo caps (tests and diagnostics).
   int undoEntryCount() const { return m_undoList.size(); }
-  int redoEntryCount() const { return m_redoList.size(); }
 
   // True when the text differs from the state last marked saved (see UndoList.h).
   bool modified() const { return m_undoList.stateId() != m_savedState; }

@@ -2,6 +2,8 @@
 
 #include "codepage.h"
 
+using namespace ctl;
+
 namespace {
 
 char lower(char ch) {

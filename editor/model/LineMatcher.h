@@ -12,7 +12,7 @@
 class LineMatcher {
 public:
   // Only ssoMatchCase and ssoWholeWord of `options` matter here.
-  LineMatcher(std::string_view searchText, SearchOptions options);
+  LineMatcher(std::string_view searchText, ctl::SearchOptions options);
 
   // The 0-based offsets of the occurrences in `line`, left to right.
   std::vector<int> findAll(std::string_view line) const;

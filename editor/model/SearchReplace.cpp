@@ -2,6 +2,8 @@
 
 #include <vector>
 
+using namespace ctl;
+
 namespace {
 
 // Holds the model's display frozen for a replace all, also when the host throws.
@@ -25,33 +27,23 @@ private:
 int SearchReplace::run(std::string_view search, std::string_view replace, SearchOptions options) {
   if (search.empty()) return 0;
   m_direction = (options & ssoBackwards) != 0 ? Direction::Backward : Direction::Forward;
-  const auto searchRange = range(options, m_direction);
-  if (!searchRange) return 0;
   m_replace = replace;
   m_mode = (options & ssoReplaceAll) != 0 ? Mode::ReplaceAll
            : (options & ssoReplace) != 0  ? Mode::ReplaceOne
                                           : Mode::Find;
-  m_prompt = (options & ssoPrompt) != 0 && m_mode != Mode::Find;
   m_count = 0;
 
   const LineMatcher matcher(search, options);
   const UpdateGuard frozen(m, m_mode == Mode::ReplaceAll);
-  return m_direction == Direction::Forward ? forward(matcher, *searchRange)
-                                           : backward(matcher, *searchRange);
+  return m_direction == Direction::Forward ? forward(matcher, range()) : backward(matcher, range());
 }
 
-std::optional<SearchReplace::Range> SearchReplace::range(SearchOptions options,
-                                                         Direction direction) const {
-  if ((options & ssoSelectedOnly) != 0) {
-    if (!m.selAvail()) return std::nullopt;
-    return Range{m.blockBegin(), m.blockEnd()};
-  }
+SearchReplace::Range SearchReplace::range() const {
   const BufferCoord textStart{1, 1};
   const BufferCoord textEnd{static_cast<int>(m.lineText(m.buffer().count()).size()) + 1,
                             std::max(1, m.buffer().count())};
-  if ((options & ssoEntireScope) != 0) return Range{textStart, textEnd};
   const BufferCoord caret = m.caretXY();
-  return direction == Direction::Forward ? Range{caret, textEnd} : Range{textStart, caret};
+  return m_direction == Direction::Forward ? Range{caret, textEnd} : Range{textStart, caret};
 }
 
 // Positions are tested against the range as the text was before this search replaced
@@ -104,22 +96,6 @@ SearchReplace::Outcome SearchReplace::handle(BufferCoord begin, BufferCoord end)
   m.setSelectionMode(SelectionMode::Normal);
   m.setSelection(begin, end);
   if (m_mode == Mode::Find || m.readOnly()) return {true, std::nullopt};
-
-  if (m_prompt) {
-    const ReplaceAnswer answer = m.host() ? m.host()->askReplace() : ReplaceAnswer::Replace;
-    if (answer == ReplaceAnswer::Cancel) {
-      --m_count;
-      return {true, std::nullopt};
-    }
-    if (answer == ReplaceAnswer::Skip) {
-      --m_count;
-      return {false, std::nullopt};
-    }
-    if (answer == ReplaceAnswer::ReplaceAll) {
-      m_prompt = false;
-      m_mode = Mode::ReplaceAll;
-    }
-  }
   const BufferCoord replacedEnd = replaceOccurrence(begin, end);
   return {m_mode != Mode::ReplaceAll, replacedEnd};
 }

@@ -2,8 +2,7 @@
 // Search and replace on an editor model.
 //
 // The range runs from the caret to the end of the text (backwards: from the start of the
-// text to the caret); ssoEntireScope makes it the whole text, ssoSelectedOnly the
-// selection. The lines of the range are visited in the search direction; each line's
+// text to the caret). The lines of the range are visited in the search direction; each line's
 // occurrences are found in one pass before any of them is replaced, and only those lying
 // wholly inside the range count. The range is the same in every selection mode: the caret
 // is a point. An occurrence is always selected as characters from its first to its last
@@ -34,7 +33,7 @@ public:
   // the number of occurrences handled (0: nothing found, nothing changed). It never wraps
   // around. An empty search text returns 0. While ReadOnly is on, occurrences are found and
   // selected but not replaced.
-  int run(std::string_view search, std::string_view replace, SearchOptions options);
+  int run(std::string_view search, std::string_view replace, ctl::SearchOptions options);
 
 private:
   enum class Mode { Find, ReplaceOne, ReplaceAll };
@@ -50,7 +49,7 @@ private:
     std::optional<BufferCoord> replacedEnd;
   };
 
-  std::optional<Range> range(SearchOptions options, Direction direction) const;
+  Range range() const;
   int forward(const LineMatcher &matcher, Range range);
   int backward(const LineMatcher &matcher, Range range);
   Outcome handle(BufferCoord begin, BufferCoord end);
@@ -61,6 +60,5 @@ private:
   std::string_view m_replace;
   Mode m_mode = Mode::Find;
   Direction m_direction = Direction::Forward;
-  bool m_prompt = false;
   int m_count = 0;
 };

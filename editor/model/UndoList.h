@@ -91,7 +91,6 @@ class UndoList {
 public:
   explicit UndoList(int capacity) : m_capacity(capacity) {}
 
-  int capacity() const { return m_capacity; }
   void setCapacity(int capacity);
 
   bool empty() const { return m_entries.empty(); }

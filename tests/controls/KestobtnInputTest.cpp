@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace ctl;
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -61,7 +63,7 @@ protected:
     button.setClickPopup(&menu);
     button.OnClick = [this](TKestobtn *b) { log.push_back(b->Down() ? "click down" : "click"); };
     button.OnMouseDown = [this](TKestobtn *, TMouseButton mb, TShiftState shift, int, int) {
-      log.push_back(std::string("mdown ") + buttonName(mb) + (shift & TShiftFlag::ssDouble ? " double" : ""));
+      log.push_back(std::string("mdown ") + buttonName(mb) + (shift & ssDouble ? " double" : ""));
     };
     button.OnMouseUp = [this](TKestobtn *, TMouseButton mb, TShiftState, int, int) {
       log.push_back(std::string("mup ") + buttonName(mb));

@@ -94,7 +94,9 @@ TEST(LineStore, RandomReplacementsMatchAVectorOfStrings) {
                      expected.begin() + static_cast<std::ptrdiff_t>(first + count));
       expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(first), fresh.begin(), fresh.end());
       ASSERT_EQ(store.size(), expected.size());
-      if (step % 10 == 0) ASSERT_EQ(contents(store), expected);
+      if (step % 10 == 0) {
+        ASSERT_EQ(contents(store), expected);
+      }
     }
     ASSERT_EQ(contents(store), expected);
   }

@@ -1,6 +1,8 @@
 #include "LineText.h"
 #include "model_fixture.h"
 
+using namespace ctl;
+
 namespace {
 
 using CaretTest = ModelTest;
@@ -72,7 +74,7 @@ TEST_F(CaretTest, HorizontalScrollFollowsTheCaretInScreenColumns) {
   model.setCaretXY({3, 2}); // two tabs: screen column 17
   EXPECT_EQ(model.leftChar(), 1);
   model.setCharsInWindow(10);
-  model.ensureCaretVisible();
+  model.setCaretXY({3, 2}); // the next caret move brings the caret into view again
   EXPECT_EQ(model.leftChar(), 8);
 }
 

@@ -1,6 +1,8 @@
 #include "ClipboardFormat.h"
 #include "model_fixture.h"
 
+using namespace ctl;
+
 namespace {
 
 using ClipboardTest = ModelTest;

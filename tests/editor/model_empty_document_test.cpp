@@ -5,6 +5,8 @@
 
 #include <functional>
 
+using namespace ctl;
+
 namespace {
 
 using EmptyDocumentTest = ModelTest;

@@ -54,7 +54,7 @@ protected:
     model.buffer().setLines(std::vector<std::string>(lines.begin(), lines.end()));
   }
   void type(std::string_view text) { CommandExecutor(model).typeText(text); }
-  void run(EditorCommand command, int times = 1) {
+  void run(ctl::EditorCommand command, int times = 1) {
     for (int i = 0; i < times; ++i) CommandExecutor(model).execute(command);
   }
   std::vector<std::string> text() const { return model.buffer().lines(); }

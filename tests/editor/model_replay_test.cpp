@@ -8,6 +8,8 @@
 #include <array>
 #include <random>
 
+using namespace ctl;
+
 namespace {
 
 using ReplayTest = ModelTest;

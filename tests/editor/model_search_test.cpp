@@ -1,6 +1,8 @@
 #include "LineMatcher.h"
 #include "model_fixture.h"
 
+using namespace ctl;
+
 namespace {
 
 using SearchTest = ModelTest;
@@ -180,16 +182,6 @@ TEST_F(SearchTest, ReadOnlyFindsButDoesNotReplace) {
   EXPECT_EQ(SearchReplace(model).run("a", "b", ssoReplaceAll), 1);
   EXPECT_EQ(text(), Lines{"a a"});
   EXPECT_EQ(model.selText(), "a");
-}
-
-TEST_F(SearchTest, EntireScopeAndSelectedOnlySetTheRange) {
-  load({"a a", "a"});
-  model.setCaretXY({1, 2});
-  EXPECT_EQ(SearchReplace(model).run("a", "b", ssoReplaceAll | ssoEntireScope), 3);
-  EXPECT_EQ(text(), (Lines{"b b", "b"}));
-  select({2, 1}, {1, 2});
-  EXPECT_EQ(SearchReplace(model).run("b", "c", ssoReplaceAll | ssoSelectedOnly), 1);
-  EXPECT_EQ(text(), (Lines{"b c", "b"}));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "model_fixture.h"
 
+using namespace ctl;
+
 namespace {
 
 using UndoTest = ModelTest;

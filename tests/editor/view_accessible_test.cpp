@@ -11,6 +11,8 @@
 
 #include <random>
 
+using namespace ctl;
+
 namespace {
 
 QString joined(const EditorModel &model) {

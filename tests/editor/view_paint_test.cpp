@@ -141,13 +141,15 @@ TEST_F(PaintTest, ScrollHintShowsTheComingTopLineWhileTheScrollBoxIsDragged) {
   EXPECT_TRUE(bar->isVisible());
   EXPECT_TRUE(editor->horizontalScrollBar()->isVisible());
 
+  const auto *hint = editor->findChild<ScrollHint *>();
+  ASSERT_NE(hint, nullptr);
   bar->setSliderDown(true);
   bar->setSliderPosition(233);
-  EXPECT_TRUE(editor->scrollHint().isVisible());
-  EXPECT_EQ(editor->scrollHint().text(), QStringLiteral("Top Line: 234"));
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(hint->text(), QStringLiteral("Top Line: 234"));
   EXPECT_EQ(model().topLine(), 234);
   bar->setSliderDown(false);
-  EXPECT_FALSE(editor->scrollHint().isVisible());
+  EXPECT_FALSE(hint->isVisible());
 
   model().setCaretXY({1, 20}); // the model scrolls; the bar follows
   EXPECT_EQ(bar->value(), model().topLine() - 1);

@@ -5,11 +5,14 @@
 #include "TableWriter.h"
 #include "model/EditorModel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 
 void WindowFixture::SetUp() {
   ASSERT_TRUE(dir.isValid());
@@ -87,12 +90,39 @@ std::string WindowFixture::readBytes(const QString &file) const {
   return f.readAll().toStdString();
 }
 
+QAction *WindowFixture::action(const char *name) const { return component<QAction>(name); }
+TSynEdit *WindowFixture::editor() const { return component<TSynEdit>("editor"); }
+QListWidget *WindowFixture::errlist() const { return component<QListWidget>("errlist"); }
+
+EditorModel &WindowFixture::modelOf(const TForm1 &window) {
+  return componentOf<TSynEdit>(window, "editor")->model();
+}
+
+void WindowFixture::dropFiles(const QStringList &names) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString &name : names) urls << QUrl::fromLocalFile(name);
+  data.setUrls(urls);
+  dropOnEditor(data);
+}
+
+void WindowFixture::dropOnEditor(const QMimeData &data) {
+  QWidget *target = editor()->viewport();
+  const QPoint at = target->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  ASSERT_TRUE(enter.isAccepted()) << "the window took no drop";
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+}
+
 std::vector<std::string> WindowFixture::lines() const { return model().buffer().lines(); }
 
 void WindowFixture::edit(const std::string &text) { CommandExecutor(model()).typeText(text); }
 
 QStringList WindowFixture::messages() const {
   QStringList out;
-  for (int i = 0; i < form->errlist->count(); ++i) out << form->errlist->item(i)->text();
+  const QListWidget *list = errlist();
+  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
   return out;
 }

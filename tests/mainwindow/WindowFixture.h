@@ -11,10 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+class QAction;
+class QListWidget;
+class QMimeData;
 class QTimer;
+class TSynEdit;
 
 class WindowFixture : public ::testing::Test {
 protected:
@@ -37,7 +42,27 @@ protected:
   // The folder of recovery copies ($XDG_STATE_HOME) of the windows the test makes.
   QString stateDir() const { return dir.filePath("state"); }
 
-  EditorModel &model() const { return form->model(); }
+  // The component of `window` named `name`, as the form names it. One that is missing (or is
+  // of another class) ends the test with an exception that names it; so call this from the
+  // test's body, not from inside a Qt event.
+  template <class T> static T *componentOf(const QObject &window, const char *name) {
+    T *found = window.findChild<T *>(QLatin1String(name));
+    if (!found)
+      throw std::runtime_error(std::string("the window has no ") + T::staticMetaObject.className() +
+                               " named " + name);
+    return found;
+  }
+  template <class T> T *component(const char *name) const { return componentOf<T>(*form, name); }
+  QAction *action(const char *name) const;
+  TSynEdit *editor() const;
+  QListWidget *errlist() const;
+  // Drops `data` from the desktop on the editor, as the shell does; a drag of files passes
+  // the editor, which takes only text, and reaches the window.
+  void dropOnEditor(const QMimeData &data);
+  void dropFiles(const QStringList &names);
+
+  static EditorModel &modelOf(const TForm1 &window);
+  EditorModel &model() const { return modelOf(*form); }
   std::vector<std::string> lines() const;
   // Types text at the caret so that the document counts as modified.
   void edit(const std::string &text = "x");

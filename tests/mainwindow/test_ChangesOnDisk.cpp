@@ -89,20 +89,20 @@ TEST_F(ChangesOnDisk, SaveAsksBeforeReplacingAnotherProgramsVersionAndKeepsItByD
     overwriteChangedAsked.clear();
 
     overwriteChangedAnswer = Answer::Keep;
-    form->FileSaveItem->trigger();
+    action("FileSaveItem")->trigger();
     EXPECT_EQ(overwriteChangedAsked, QStringList{file});
     EXPECT_EQ(readBytes(file), buildTable(c.theirs));
     EXPECT_TRUE(model().buffer().modified());
     EXPECT_EQ(saveAsked, 0); // the file is still there: no Save dialog either
 
     overwriteChangedAnswer = Answer::Replace;
-    form->FileSaveItem->trigger();
+    action("FileSaveItem")->trigger();
     EXPECT_EQ(readBytes(file), table({"x[A] a"}));
     EXPECT_FALSE(model().buffer().modified());
 
     // What this window wrote is its own version: saving again asks nothing.
     edit("y");
-    form->FileSaveItem->trigger();
+    action("FileSaveItem")->trigger();
     EXPECT_EQ(overwriteChangedAsked.size(), 2);
     EXPECT_EQ(readBytes(file), table({"xy[A] a"}));
   }
@@ -185,13 +185,13 @@ TEST_F(ChangesOnDisk, AVanishedFileIsReportedAndSaveAsksWhereItWas) {
   // Save falls back to the Save dialog, which starts at the vanished file; nothing asks
   // about another program's version, since there is none.
   saveAnswer = file;
-  form->FileSaveItem->trigger();
+  action("FileSaveItem")->trigger();
   EXPECT_EQ(saveSuggested, QStringList{file});
   EXPECT_TRUE(overwriteChangedAsked.isEmpty());
   EXPECT_EQ(readBytes(file), table({"x[A] a"}));
 
   // Save As of its own accord starts without a name, as before.
-  form->FileSaveAsItem->trigger();
+  action("FileSaveAsItem")->trigger();
   EXPECT_EQ(saveSuggested, (QStringList{file, QString()}));
 }
 

@@ -2,7 +2,6 @@
 
 #include "WindowFixture.h"
 
-#include "Kestobtn.h"
 #include "TSynEdit.h"
 #include "WindowTexts.h"
 #include "model/EditorModel.h"
@@ -10,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -18,6 +18,8 @@
 #include <QTest>
 
 #include <functional>
+
+using namespace ctl;
 
 using EditingCommands = WindowFixture;
 
@@ -29,39 +31,42 @@ BufferCoord caret(const EditorModel &m) { return m.caretXY(); }
 
 TEST_F(EditingCommands, FindDialogOptionsBecomeSearchOptions) {
   model().buffer().setLines({"[A] abab", "[B] ABAB", "[C] ab_x abx"});
-  form->FindDialog1->setFindText("ab");
-  form->FindDialog1->setOptions(frDown);
-  form->FindDialog1->findNextButton()->click();
+  auto *find = component<TFindDialog>("FindDialog1");
+  find->setFindText("ab");
+  find->setOptions(frDown);
+  find->findNextButton()->click();
   EXPECT_EQ(model().selText(), "ab");
   EXPECT_EQ(caret(model()), (BufferCoord{7, 1}));
 
   // Match case skips the upper-case line; whole word takes "ab" only between non-letters.
-  form->FindDialog1->setOptions(frDown | frMatchCase | frWholeWord);
-  form->FindDialog1->findNextButton()->click();
+  find->setOptions(frDown | frMatchCase | frWholeWord);
+  find->findNextButton()->click();
   EXPECT_EQ(caret(model()), (BufferCoord{7, 3}));
 
   // Up: the caret goes to the first character of what was found.
-  form->FindDialog1->setOptions(0);
-  form->FindDialog1->findNextButton()->click();
+  find->setOptions(0);
+  find->findNextButton()->click();
   EXPECT_EQ(caret(model()), (BufferCoord{5, 3}));
   EXPECT_EQ(model().selText(), "ab");
 }
 
 TEST_F(EditingCommands, FindNextAlwaysUsesTheFindDialog) {
   model().buffer().setLines({"[A] one two one two"});
-  form->Findnext1->trigger(); // no search yet: the empty text finds nothing
+  QAction *findNext = action("Findnext1");
+  findNext->trigger(); // no search yet: the empty text finds nothing
   EXPECT_FALSE(model().selAvail());
 
-  form->ReplaceDialog1->setFindText("two");
-  form->ReplaceDialog1->findNextButton()->click();
+  auto *replace = component<TReplaceDialog>("ReplaceDialog1");
+  replace->setFindText("two");
+  replace->findNextButton()->click();
   EXPECT_EQ(caret(model()), (BufferCoord{12, 1}));
-  form->Findnext1->trigger(); // the Find dialog's text is still empty
+  findNext->trigger(); // the Find dialog's text is still empty
   EXPECT_EQ(caret(model()), (BufferCoord{12, 1}));
 
-  form->FindDialog1->setFindText("one");
-  form->Findnext1->trigger();
+  component<TFindDialog>("FindDialog1")->setFindText("one");
+  findNext->trigger();
   EXPECT_EQ(caret(model()), (BufferCoord{16, 1}));
-  form->Findnext1->trigger(); // no wrap-around: the last occurrence stays selected
+  findNext->trigger(); // no wrap-around: the last occurrence stays selected
   EXPECT_EQ(caret(model()), (BufferCoord{16, 1}));
   EXPECT_EQ(model().selText(), "one");
 }
@@ -69,27 +74,28 @@ TEST_F(EditingCommands, FindNextAlwaysUsesTheFindDialog) {
 TEST_F(EditingCommands, ReplaceAndReplaceAllFromTheCaret) {
   model().buffer().setLines({"[A] a a", "[B] a"});
   model().setCaretXY({6, 1});
-  form->ReplaceDialog1->setFindText("a");
-  form->ReplaceDialog1->setReplaceText("aa");
-  form->ReplaceDialog1->replaceButton()->click();
+  auto *replace = component<TReplaceDialog>("ReplaceDialog1");
+  replace->setFindText("a");
+  replace->setReplaceText("aa");
+  replace->replaceButton()->click();
   EXPECT_EQ(lines(), (std::vector<std::string>{"[A] a aa", "[B] a"}));
-  form->ReplaceDialog1->replaceAllButton()->click();
+  replace->replaceAllButton()->click();
   EXPECT_EQ(lines(), (std::vector<std::string>{"[A] a aa", "[B] aa"}));
-  form->undobutton->trigger();
+  action("undobutton")->trigger();
   EXPECT_EQ(lines()[1], "[B] a");
-  form->redobutton->trigger();
+  action("redobutton")->trigger();
   EXPECT_EQ(lines()[1], "[B] aa");
 }
 
 TEST_F(EditingCommands, ClipboardCommandsGoThroughTheEditor) {
   model().buffer().setLines({"[A] one", "[B] two"});
-  form->selectall1->trigger();
-  form->copy_->trigger();
+  action("selectall1")->trigger();
+  action("copy_")->trigger();
   EXPECT_EQ(QApplication::clipboard()->text(), "[A] one\n[B] two");
-  form->EditCutItem->trigger();
+  action("EditCutItem")->trigger();
   EXPECT_EQ(lines(), std::vector<std::string>{""});
-  form->paste->trigger();
-  form->EditPasteItem->trigger();
+  action("paste")->trigger();
+  action("EditPasteItem")->trigger();
   EXPECT_EQ(lines(), (std::vector<std::string>{"[A] one", "[B] two[A] one", "[B] two"}));
 }
 
@@ -98,18 +104,19 @@ TEST_F(EditingCommands, ClipboardCommandsGoThroughTheEditor) {
 TEST_F(EditingCommands, CharactersTheCodePageCannotHoldBecomeQuestionMarksWithOneWarning) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  QWidget *view = form->editor->viewport();
+  TSynEdit *synEdit = editor();
+  QWidget *view = synEdit->viewport();
   const auto insert = [&](const QString &text, const std::string &how) {
     if (how == "paste button") {
       QApplication::clipboard()->setText(text);
-      form->paste->trigger();
+      action("paste")->trigger();
     } else if (how == "Shift+Ins") {
       QApplication::clipboard()->setText(text);
-      QTest::keyClick(form->editor, Qt::Key_Insert, Qt::ShiftModifier);
+      QTest::keyClick(synEdit, Qt::Key_Insert, Qt::ShiftModifier);
     } else if (how == "drop") {
       QMimeData data;
       data.setText(text);
-      const QPoint at = form->editor->cellRect(model().caretXY()).center();
+      const QPoint at = synEdit->cellRect(model().caretXY()).center();
       QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
       QApplication::sendEvent(view, &enter);
       QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -117,7 +124,7 @@ TEST_F(EditingCommands, CharactersTheCodePageCannotHoldBecomeQuestionMarksWithOn
     } else {
       QInputMethodEvent commit;
       commit.setCommitString(text);
-      QApplication::sendEvent(form->editor, &commit);
+      QApplication::sendEvent(synEdit, &commit);
     }
   };
   for (const std::string how : {"paste button", "Shift+Ins", "drop", "input method"}) {
@@ -137,7 +144,7 @@ TEST_F(EditingCommands, CharactersTheCodePageCannotHoldBecomeQuestionMarksWithOn
       ASSERT_EQ(warningsShown.size(), 1);
       EXPECT_TRUE(warningsShown[0].startsWith("2 characters of the inserted text"))
           << warningsShown[0].toStdString();
-      form->undobutton->trigger();
+      action("undobutton")->trigger();
       EXPECT_EQ(lines(), std::vector<std::string>{"[A] "});
     }
   }
@@ -146,23 +153,23 @@ TEST_F(EditingCommands, CharactersTheCodePageCannotHoldBecomeQuestionMarksWithOn
 TEST_F(EditingCommands, MenuKeysWinOverTheEditor) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  form->editor->setFocus();
+  TSynEdit *synEdit = editor();
+  synEdit->setFocus();
   model().buffer().setLines({"[A] one", "[B] two"});
   model().setCaretXY({1, 1});
 
-  QTest::keyClick(form->editor, Qt::Key_O, Qt::ControlModifier);
+  QTest::keyClick(synEdit, Qt::Key_O, Qt::ControlModifier);
   EXPECT_EQ(openAsked, 1);
 
   edit("x");
-  QTest::keyClick(form->editor, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(synEdit, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(lines()[0], "[A] one");
-  QTest::keyClick(form->editor, Qt::Key_Y, Qt::ControlModifier); // Redo, not delete line
+  QTest::keyClick(synEdit, Qt::Key_Y, Qt::ControlModifier); // Redo, not delete line
   EXPECT_EQ(lines(), (std::vector<std::string>{"x[A] one", "[B] two"}));
 
   // Whichever control has the focus, the menu takes its keys.
-  form->erroroutput->show();
-  for (QWidget *focus :
-       {static_cast<QWidget *>(form->errlist), static_cast<QWidget *>(form->Kestobtn1)}) {
+  component<QWidget>("erroroutput")->show();
+  for (QWidget *focus : {static_cast<QWidget *>(errlist()), component<QWidget>("Kestobtn1")}) {
     SCOPED_TRACE(focus->objectName().toStdString());
     model().setCaretXY({1, 1});
     focus->setFocus();
@@ -170,17 +177,19 @@ TEST_F(EditingCommands, MenuKeysWinOverTheEditor) {
     EXPECT_EQ(model().selText(), "x[A] one\n[B] two");
   }
 
-  QTest::keyClick(form->editor, Qt::Key_F1);
+  QTest::keyClick(synEdit, Qt::Key_F1);
   EXPECT_EQ(aboutShown.size(), 1);
-  QTest::keyClick(form->editor, Qt::Key_F, Qt::ControlModifier);
-  EXPECT_TRUE(form->FindDialog1->isVisible());
-  form->FindDialog1->close();
+  QTest::keyClick(synEdit, Qt::Key_F, Qt::ControlModifier);
+  auto *find = component<TFindDialog>("FindDialog1");
+  EXPECT_TRUE(find->isVisible());
+  find->close();
 }
 
 TEST_F(EditingCommands, CheckFillsThePanelAndCloseHidesIt) {
+  auto *panel = component<QWidget>("erroroutput");
   model().buffer().setLines({"[A] a", "", "[ABCDEFG] x"});
-  form->syncheck->trigger();
-  EXPECT_TRUE(form->erroroutput->isVisibleTo(form.get()));
+  action("syncheck")->trigger();
+  EXPECT_TRUE(panel->isVisibleTo(form.get()));
   EXPECT_EQ(messages(), QStringList({
                             "there is a empty line and i want you to delete it, line number: 1",
                             "key name is not inside [ ] or empty key name, line number: 1",
@@ -188,29 +197,35 @@ TEST_F(EditingCommands, CheckFillsThePanelAndCloseHidesIt) {
                             "last key name length exceeds 6 chars, line number: 2",
                         }));
   // Every message row is 13 pixels high.
-  for (int row : {0, 3}) EXPECT_EQ(form->errlist->visualItemRect(form->errlist->item(row)).height(), 13);
+  for (int row : {0, 3}) EXPECT_EQ(errlist()->visualItemRect(errlist()->item(row)).height(), 13);
   EXPECT_FALSE(model().readOnly());
 
   // A passing check leaves the panel shown and empty; the close button hides it.
   model().buffer().setLines({"[A] a"});
-  form->syncheck->trigger();
-  EXPECT_TRUE(form->erroroutput->isVisibleTo(form.get()));
+  action("syncheck")->trigger();
+  EXPECT_TRUE(panel->isVisibleTo(form.get()));
   EXPECT_TRUE(messages().isEmpty());
-  form->Kestobtn1->OnClick(form->Kestobtn1);
-  EXPECT_FALSE(form->erroroutput->isVisibleTo(form.get()));
+  // The button takes a click where the pointer is.
+  auto *close = component<QWidget>("Kestobtn1");
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QCursor::setPos(close->mapToGlobal(close->rect().center()));
+  QTest::mouseClick(close, Qt::LeftButton);
+  EXPECT_FALSE(panel->isVisible());
 }
 
 TEST_F(EditingCommands, TabMovesFromTheEditorThroughThePanel) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  form->editor->setFocus();
-  QTest::keyClick(form->editor, Qt::Key_Tab); // the panel is hidden: the editor keeps the focus
-  EXPECT_TRUE(form->editor->hasFocus());
-  form->erroroutput->show();
-  QTest::keyClick(form->editor, Qt::Key_Tab);
-  EXPECT_TRUE(form->errlist->hasFocus());
-  QTest::keyClick(form->errlist, Qt::Key_Tab);
-  EXPECT_TRUE(form->Kestobtn1->hasFocus());
+  TSynEdit *synEdit = editor();
+  synEdit->setFocus();
+  QTest::keyClick(synEdit, Qt::Key_Tab); // the panel is hidden: the editor keeps the focus
+  EXPECT_TRUE(synEdit->hasFocus());
+  component<QWidget>("erroroutput")->show();
+  QTest::keyClick(synEdit, Qt::Key_Tab);
+  EXPECT_TRUE(errlist()->hasFocus());
+  QTest::keyClick(errlist(), Qt::Key_Tab);
+  EXPECT_TRUE(component<QWidget>("Kestobtn1")->hasFocus());
   EXPECT_EQ(lines(), openingText());
 }
 
@@ -218,10 +233,11 @@ TEST_F(EditingCommands, CloseButtonByKeyboard) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   model().buffer().setLines({""});
-  form->syncheck->trigger();
-  form->Kestobtn1->setFocus();
-  QTest::keyClick(form->Kestobtn1, Qt::Key_Space);
-  EXPECT_FALSE(form->erroroutput->isVisible());
+  action("syncheck")->trigger();
+  auto *close = component<QWidget>("Kestobtn1");
+  close->setFocus();
+  QTest::keyClick(close, Qt::Key_Space);
+  EXPECT_FALSE(component<QWidget>("erroroutput")->isVisible());
 }
 
 TEST_F(EditingCommands, MessageClickMovesTheCaretToItsLine) {
@@ -238,19 +254,20 @@ TEST_F(EditingCommands, MessageClickMovesTheCaretToItsLine) {
       {"no text, line number: 29", 10, {1, 10}}, // lines deleted since the check
       {"no text, line number: 4", 0, {1, 1}},
   };
+  QListWidget *list = errlist();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.message);
     model().buffer().setLines(std::vector<std::string>(doc.begin(), doc.begin() + c.lineCount));
     model().setCaretXY({5, 1});
-    form->errlist->clear();
-    form->errlist->addItem(QString::fromLatin1(c.message));
-    form->erroroutput->show();
-    form->errlist->setFocus();
-    const QRect item = form->errlist->visualItemRect(form->errlist->item(0));
-    QTest::mouseClick(form->errlist->viewport(), Qt::LeftButton, {}, item.center());
+    list->clear();
+    list->addItem(QString::fromLatin1(c.message));
+    component<QWidget>("erroroutput")->show();
+    list->setFocus();
+    const QRect item = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
     EXPECT_EQ(caret(model()), c.expected);
-    EXPECT_EQ(form->errlist->currentRow(), 0);
-    EXPECT_TRUE(form->editor->hasFocus());
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(editor()->hasFocus());
   }
 }
 
@@ -258,11 +275,12 @@ TEST_F(EditingCommands, MessageChosenByKeyboardMovesTheCaret) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   model().buffer().setLines({"[A] a", "", "[C] c"});
-  form->syncheck->trigger();
-  form->errlist->setFocus();
-  QTest::keyClick(form->errlist, Qt::Key_Down);
+  action("syncheck")->trigger();
+  QListWidget *list = errlist();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Down);
   EXPECT_EQ(caret(model()), (BufferCoord{1, 2}));
-  EXPECT_TRUE(form->editor->hasFocus());
+  EXPECT_TRUE(editor()->hasFocus());
 }
 
 // Every way of choosing a message leaves the keyboard focus in the editor, so that typing
@@ -271,39 +289,65 @@ TEST_F(EditingCommands, EveryJumpLeavesTheFocusInTheEditor) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   model().buffer().setLines({"[A] a", "", "[C] c"});
-  form->syncheck->trigger();
-  const QRect first = form->errlist->visualItemRect(form->errlist->item(0));
+  action("syncheck")->trigger();
+  QListWidget *list = errlist();
+  const QRect first = list->visualItemRect(list->item(0));
   struct Case {
     const char *how;
     std::function<void()> choose;
   } cases[] = {
-      {"click", [&] { QTest::mouseClick(form->errlist->viewport(), Qt::LeftButton, {}, first.center()); }},
-      {"double click",
-       [&] { QTest::mouseDClick(form->errlist->viewport(), Qt::LeftButton, {}, first.center()); }},
-      {"Enter on the chosen message", [&] { QTest::keyClick(form->errlist, Qt::Key_Return); }},
+      {"click", [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center()); }},
+      {"double click", [&] { QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first.center()); }},
+      {"Enter on the chosen message", [&] { QTest::keyClick(list, Qt::Key_Return); }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.how);
     model().setCaretXY({3, 3});
-    form->errlist->setCurrentRow(0);
-    form->errlist->setFocus();
+    list->setCurrentRow(0);
+    list->setFocus();
     c.choose();
     EXPECT_EQ(caret(model()), (BufferCoord{1, 2}));
-    EXPECT_TRUE(form->editor->hasFocus());
+    EXPECT_TRUE(editor()->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), "t");
     EXPECT_EQ(lines()[1], "t");
     model().buffer().setLines({"[A] a", "", "[C] c"});
   }
 }
 
-TEST_F(EditingCommands, MessageClickWithNothingSelectedDoesNothing) {
+// A message chosen with no message selected goes nowhere: a Ctrl+click takes the selection off
+// the message it clicks, and Enter may fall on a message that is current but not selected.
+TEST_F(EditingCommands, MessageChosenWithNothingSelectedDoesNothing) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   model().buffer().setLines({"[A] a", "[B] b"});
-  model().setCaretXY({3, 2});
-  form->errlist->addItem("no text, line number: 0");
-  form->errlist->setCurrentRow(-1);
-  form->errlistClick();
-  form->errlist->setCurrentRow(0, QItemSelectionModel::NoUpdate); // current, not selected
-  form->errlistClick();
-  EXPECT_EQ(caret(model()), (BufferCoord{3, 2}));
+  QListWidget *list = errlist();
+  list->addItem("no text, line number: 0");
+  component<QWidget>("erroroutput")->show();
+  const QPoint onMessage = list->visualItemRect(list->item(0)).center();
+  struct Case {
+    const char *how;
+    std::function<void()> choose;
+  } cases[] = {
+      {"Ctrl+click on the selected message",
+       [&] {
+         list->setCurrentRow(0);
+         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, onMessage);
+       }},
+      {"Enter on a message that is current, not selected",
+       [&] {
+         list->setCurrentRow(0, QItemSelectionModel::Clear);
+         list->setFocus();
+         QTest::keyClick(list, Qt::Key_Return);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.how);
+    editor()->setFocus();
+    model().setCaretXY({3, 2});
+    c.choose();
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_FALSE(list->item(0)->isSelected());
+    EXPECT_EQ(caret(model()), (BufferCoord{3, 2}));
+  }
   EXPECT_TRUE(errorBoxes.isEmpty());
 }

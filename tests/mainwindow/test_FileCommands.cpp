@@ -36,6 +36,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace ctl;
+
 namespace {
 
 std::string table(const std::vector<std::string> &lines) { return buildTable(lines); }
@@ -62,20 +64,20 @@ TEST_F(FileCommands, OpenLoadsEntryLinesAndForgetsHistory) {
   openAnswer = writeTable("a.jmq", {"[ONE] first", "[TWO] second"});
   edit();
   saveChangesAnswer = Choice::Discard;
-  form->FileOpenItem->trigger();
+  action("FileOpenItem")->trigger();
   EXPECT_EQ(saveChangesAsked, 1);
   EXPECT_EQ(lines(), (std::vector<std::string>{"[ONE] first", "[TWO] second"}));
   EXPECT_EQ(form->currentfile(), openAnswer);
   EXPECT_FALSE(model().buffer().modified());
   EXPECT_FALSE(CommandExecutor(model()).canUndo());
   EXPECT_FALSE(model().readOnly());
-  EXPECT_EQ(form->progressbar->value(), 0);
+  EXPECT_EQ(component<TRQV_progressbar>("progressbar")->value(), 0);
 }
 
 TEST_F(FileCommands, OpenDoesNothingForCancelOrAMissingName) {
   for (const QString &answer : {QString(), path("nothing.jmq")}) {
     openAnswer = answer;
-    form->openbutton->trigger();
+    action("openbutton")->trigger();
     EXPECT_EQ(lines(), openingText());
     EXPECT_TRUE(form->currentfile().isEmpty());
   }
@@ -89,13 +91,13 @@ TEST_F(FileCommands, DamagedFileIsReportedAndChangesNothing) {
   std::string image = table({"[A] abc", "[B] def"});
   image.resize(image.size() - 3); // the last text loses its terminating unit
   openAnswer = writeBytes("bad.jmq", image);
-  form->FileOpenItem->trigger();
+  action("FileOpenItem")->trigger();
   ASSERT_EQ(errorBoxes.size(), 1);
   EXPECT_TRUE(errorBoxes[0].contains("bad.jmq")) << errorBoxes[0].toStdString();
   EXPECT_EQ(lines(), std::vector<std::string>{"[A] a"});
   EXPECT_EQ(form->currentfile(), good);
   EXPECT_FALSE(form->loading());
-  EXPECT_TRUE(form->FileOpenItem->isEnabled());
+  EXPECT_TRUE(action("FileOpenItem")->isEnabled());
 }
 
 // Opens a named pipe for writing as soon as anybody reads it, and closes it again: a window that
@@ -132,9 +134,14 @@ TEST_F(FileCommands, OnlyRegularFilesAreOpenedWhicheverRoadTheyComeBy) {
       {"Open dialog",
        [this](const QString &name) {
          openAnswer = name;
-         form->FileOpenItem->trigger();
+         action("FileOpenItem")->trigger();
        }},
-      {"drop", [this](const QString &name) { form->RQV_dragdrop1filesdropped(1, {name}); }},
+      // The drop receiver passes on regular files only, but a name can stop naming one
+      // between the drop and the load.
+      {"drop",
+       [this](const QString &name) {
+         component<TRQV_dragdrop>("RQV_dragdrop1")->onfilesdropped(1, {name});
+       }},
   };
   for (const QString &name : {fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/null")}) {
     for (const auto &road : roads) {
@@ -144,7 +151,7 @@ TEST_F(FileCommands, OnlyRegularFilesAreOpenedWhicheverRoadTheyComeBy) {
       EXPECT_EQ(errorBoxes, QStringList{"Cannot open file " + name + "\nNot a regular file."});
       EXPECT_EQ(lines(), std::vector<std::string>{"[A] a"});
       EXPECT_EQ(form->currentfile(), good);
-      EXPECT_TRUE(form->FileOpenItem->isEnabled());
+      EXPECT_TRUE(action("FileOpenItem")->isEnabled());
     }
   }
 }
@@ -163,7 +170,7 @@ TEST_F(FileCommands, ALoadThatRunsOutOfMemorySaysSoAndLeavesTheEditorAsItWas) {
       if (count > 8) throw std::bad_alloc();
       return ::pread(fd, to, count, offset);
     };
-    form->FileOpenItem->trigger();
+    action("FileOpenItem")->trigger();
   }
   EXPECT_EQ(errorBoxes, QStringList{"not enough memory to open " + openAnswer + "."});
   EXPECT_EQ(lines(), before);
@@ -171,7 +178,7 @@ TEST_F(FileCommands, ALoadThatRunsOutOfMemorySaysSoAndLeavesTheEditorAsItWas) {
   EXPECT_EQ(form->currentfile(), good);
   EXPECT_FALSE(form->loading());
   EXPECT_FALSE(model().readOnly());
-  EXPECT_TRUE(form->FileOpenItem->isEnabled());
+  EXPECT_TRUE(action("FileOpenItem")->isEnabled());
 }
 
 TEST_F(FileCommands, LoadWarnsOnceAboutEntriesASaveWouldChange) {
@@ -193,7 +200,7 @@ TEST_F(FileCommands, LoadWarnsOnceAboutEntriesASaveWouldChange) {
 TEST_F(FileCommands, SaveWithoutCurrentFileAsksForAName) {
   model().buffer().setLines({"[A] ab", "[B] c"});
   saveAnswer = path("new.txt");
-  form->FileSaveItem->trigger();
+  action("FileSaveItem")->trigger();
   EXPECT_EQ(saveAsked, 1);
   EXPECT_EQ(form->currentfile(), path("new.jmq"));
   EXPECT_EQ(readBytes(path("new.jmq")), buildTable(lines()));
@@ -202,7 +209,7 @@ TEST_F(FileCommands, SaveWithoutCurrentFileAsksForAName) {
 
   // The current file now exists: Save writes it again without a dialog.
   edit("[C] d\n");
-  form->FileSaveItem->trigger();
+  action("FileSaveItem")->trigger();
   EXPECT_EQ(saveAsked, 1);
   EXPECT_EQ(readBytes(path("new.jmq")), buildTable(lines()));
 }
@@ -211,9 +218,9 @@ TEST_F(FileCommands, FailingCheckWritesNothingAndAsksNothing) {
   const QString file = writeTable("keep.jmq", {"[A] a"});
   form->openfile(file);
   model().buffer().setLines({"[ABCDEFGHI] nine", "[B] b"});
-  form->FileSaveItem->trigger();
+  action("FileSaveItem")->trigger();
   EXPECT_EQ(saveAsked, 0);
-  EXPECT_TRUE(form->erroroutput->isVisibleTo(form.get()));
+  EXPECT_TRUE(component<QWidget>("erroroutput")->isVisibleTo(form.get()));
   EXPECT_EQ(messages(), QStringList{"key name length exceeds 8 chars, line number: 0"});
   EXPECT_EQ(readBytes(file), table({"[A] a"}));
   EXPECT_FALSE(model().readOnly());
@@ -224,7 +231,7 @@ TEST_F(FileCommands, SaveOfADeletedCurrentFileTurnsIntoSaveAs) {
   form->openfile(file);
   QFile::remove(file);
   saveAnswer = QString(); // the dialog is cancelled
-  form->FileSaveItem->trigger();
+  action("FileSaveItem")->trigger();
   EXPECT_EQ(saveAsked, 1);
   EXPECT_FALSE(QFile::exists(file));
 }
@@ -233,17 +240,17 @@ TEST_F(FileCommands, ForcedExtensionAsksBeforeReplacingAnotherFile) {
   const QString other = writeTable("notes.jmq", {"[OLD] old"});
   form->openfile(writeTable("notes.txt", {"[NEW] new"}));
   overwriteAnswer = TForm1::OverwriteAnswer::Keep;
-  form->FileSaveItem->trigger();
+  action("FileSaveItem")->trigger();
   EXPECT_EQ(overwriteAsked, QStringList{other});
   EXPECT_EQ(readBytes(other), table({"[OLD] old"}));
   EXPECT_EQ(form->currentfile(), path("notes.txt"));
 
   overwriteAnswer = TForm1::OverwriteAnswer::Replace;
-  form->FileSaveItem->trigger();
+  action("FileSaveItem")->trigger();
   EXPECT_EQ(readBytes(other), table({"[NEW] new"}));
   EXPECT_EQ(form->currentfile(), other);
   // Saving the current file again asks nothing.
-  form->FileSaveItem->trigger();
+  action("FileSaveItem")->trigger();
   EXPECT_EQ(overwriteAsked.size(), 2);
 }
 
@@ -251,7 +258,7 @@ TEST_F(FileCommands, UnwritableFileIsReportedAndKeepsTheCurrentFile) {
   model().buffer().setLines({"[A] a"});
   edit("x");
   saveAnswer = path("no/such/folder/x.jmq");
-  form->FileSaveAsItem->trigger();
+  action("FileSaveAsItem")->trigger();
   ASSERT_EQ(errorBoxes.size(), 1);
   EXPECT_TRUE(errorBoxes[0].startsWith("Cannot create file ")) << errorBoxes[0].toStdString();
   EXPECT_TRUE(form->currentfile().isEmpty());
@@ -273,14 +280,14 @@ TEST_F(FileCommands, SaveOntoAFullDiskSaysWhyAndKeepsTheTableAndTheEdits) {
   model().buffer().setLines(many);
   edit("x");
   ASSERT_TRUE(disk.fillLeaving(4096));
-  form->FileSaveItem->trigger();
+  action("FileSaveItem")->trigger();
   EXPECT_EQ(errorBoxes, QStringList{"Cannot create file " + file + "\nNo space left on device."});
   EXPECT_EQ(readBytes(file), table({"[A] a"}));
   EXPECT_EQ(form->currentfile(), file);
   EXPECT_TRUE(model().buffer().modified());
   // The edits are still unsaved, so leaving asks first.
   saveChangesAnswer = Choice::Cancel;
-  form->FileExitItem->trigger();
+  action("FileExitItem")->trigger();
   EXPECT_EQ(saveChangesAsked, 1);
 }
 
@@ -296,7 +303,7 @@ TEST_F(FileCommands, SaveWhereANamedPipeStandsIsRefusedWithoutBlocking) {
   // The pipe took the table's place behind the window's back, so Save asks first; even when
   // told to replace it, the save refuses a target that is not a regular file.
   overwriteChangedAnswer = TForm1::OverwriteAnswer::Replace;
-  form->FileSaveItem->trigger();
+  action("FileSaveItem")->trigger();
   EXPECT_EQ(overwriteChangedAsked, QStringList{file});
   char byte = 0;
   EXPECT_EQ(::read(reader, &byte, 1), 0) << "nothing went down the pipe";
@@ -330,7 +337,7 @@ TEST_F(FileCommands, ModifiedDocumentIsNeverDroppedSilently) {
     saveChangesAnswer = c.answer;
     saveAnswer = c.saveAs;
     const auto before = lines();
-    form->RQV_dragdrop1filesdropped(1, {next});
+    dropFiles({next});
     EXPECT_EQ(lines() == before, !c.replaced);
     EXPECT_EQ(model().buffer().modified(), !c.replaced);
   }
@@ -341,21 +348,76 @@ TEST_F(FileCommands, SaveChosenBeforeReplacingWritesFirst) {
   form->openfile(writeTable("mine.jmq", {"[A] a"}));
   edit("b");
   saveChangesAnswer = Choice::Save;
-  form->FileNewItem->trigger();
+  action("FileNewItem")->trigger();
   EXPECT_EQ(readBytes(path("mine.jmq")), table({"b[A] a"}));
   EXPECT_TRUE(lines().empty());
   EXPECT_TRUE(form->currentfile().isEmpty());
   EXPECT_FALSE(model().buffer().modified());
 }
 
+TEST_F(FileCommands, SavefileSaysWhatBecameOfTheSave) {
+  using Result = TForm1::SaveResult;
+  const QString other = writeTable("notes.jmq", {"[OLD] old"});
+  form->openfile(writeTable("notes.txt", {"[NEW] new"}));
+  overwriteAnswer = TForm1::OverwriteAnswer::Keep;
+  EXPECT_EQ(form->savefile(path("notes.txt")), Result::Cancelled) << "declined to replace notes.jmq";
+  const QString mine = writeTable("mine.jmq", {"[A] a"});
+  form->openfile(mine);
+  edit("x");
+  writeTable("mine.jmq", {"[A] theirs"});
+  overwriteChangedAnswer = TForm1::OverwriteAnswer::Keep;
+  EXPECT_EQ(form->savefile(mine), Result::Cancelled) << "kept the other program's version";
+  model().buffer().setLines({"[ABCDEFGHI] nine"});
+  EXPECT_EQ(form->savefile(mine), Result::CheckFailed);
+  model().buffer().setLines({"[A] a"});
+  overwriteChangedAnswer = TForm1::OverwriteAnswer::Replace;
+  EXPECT_EQ(form->savefile(mine), Result::Written);
+  EXPECT_EQ(readBytes(mine), table({"[A] a"}));
+  EXPECT_EQ(readBytes(other), table({"[OLD] old"}));
+}
+
+// Save chosen at the question lets the command go on only when the file was written, however
+// the document looks afterwards: here it is back at its saved text by the time the Save dialog
+// is cancelled, and still nothing is replaced.
+TEST_F(FileCommands, ACommandGoesOnOnlyWhenTheSaveChosenWroteTheFile) {
+  const QString next = writeTable("next.jmq", {"[N] n"});
+  openAnswer = next;
+  const std::pair<const char *, std::function<void()>> commands[] = {
+      {"New", [this] { action("FileNewItem")->trigger(); }},
+      {"Open", [this] { action("FileOpenItem")->trigger(); }},
+      {"drop", [&] { dropFiles({next}); }},
+      {"Exit", [this] { action("FileExitItem")->trigger(); }},
+      {"end of the session", [this] { EXPECT_FALSE(form->commitData(TForm1::SessionEnd::MayAsk)); }},
+  };
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  saveChangesAnswer = Choice::Save;
+  form->prompts.chooseSaveFile = [this](const QString &) {
+    CommandExecutor(model()).undo();
+    EXPECT_FALSE(model().buffer().modified());
+    return QString();
+  };
+  for (const auto &[what, command] : commands) {
+    SCOPED_TRACE(what);
+    model().buffer().setLines({"[A] a"});
+    edit("x");
+    saveChangesAsked = 0;
+    command();
+    EXPECT_EQ(saveChangesAsked, 1);
+    EXPECT_EQ(lines(), std::vector<std::string>{"[A] a"});
+    EXPECT_TRUE(form->currentfile().isEmpty());
+    EXPECT_TRUE(form->isVisible());
+  }
+}
+
 TEST_F(FileCommands, CloseAsksAndCancelKeepsTheWindow) {
   form->show();
   edit();
   saveChangesAnswer = Choice::Cancel;
-  form->FileExitItem->trigger();
+  action("FileExitItem")->trigger();
   EXPECT_TRUE(form->isVisible());
   saveChangesAnswer = Choice::Discard;
-  form->FileExitItem->trigger();
+  action("FileExitItem")->trigger();
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(saveChangesAsked, 2);
 }
@@ -365,17 +427,7 @@ TEST_F(FileCommands, FilesDroppedOnTheEditorOpenTheFirstExistingOne) {
   const QString second = writeTable("2.jmq", {"[TWO] 2"});
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  // The drag passes the editor, which takes only text, and reaches the window.
-  QMimeData data;
-  data.setUrls(
-      {QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
-  QWidget *target = form->editor->viewport();
-  const QPoint at = target->rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  ASSERT_TRUE(enter.isAccepted());
-  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
+  dropFiles({dir.path(), first, second});
   EXPECT_EQ(form->currentfile(), first);
   EXPECT_EQ(lines(), std::vector<std::string>{"[ONE] 1"});
 }
@@ -400,7 +452,7 @@ TEST_F(FileCommands, FileNamesThatAreNotUtf8OpenAndSaveUnderTheirOwnBytes) {
   form->FormCreate({"jmq-editor", filenames::fromBytes(latin1)});
   EXPECT_EQ(lines(), std::vector<std::string>{"[CAFE] one"});
   edit("x");
-  form->FileSaveItemClick();
+  action("FileSaveItem")->trigger();
   EXPECT_EQ(saveAsked, 0) << "the current file exists under its bytes";
   EXPECT_EQ(readRaw(latin1), table({"x[CAFE] one"}));
 
@@ -409,12 +461,7 @@ TEST_F(FileCommands, FileNamesThatAreNotUtf8OpenAndSaveUnderTheirOwnBytes) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   QMimeData data;
   data.setData("text/uri-list", "file://" + stray.toPercentEncoding("/") + "\r\n");
-  QWidget *target = form->editor->viewport();
-  const QPoint at = target->rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
+  dropOnEditor(data);
   EXPECT_EQ(lines(), std::vector<std::string>{"[STRAY] two"});
   EXPECT_EQ(filenames::toBytes(form->currentfile()), stray);
 
@@ -439,6 +486,12 @@ TEST_F(FileCommands, LoadKeepsTheWindowLiveButRefusesFileCommands) {
   const QString other = writeTable("other.jmq", {"[O] o"});
   openAnswer = other;
 
+  QAction *open = action("FileOpenItem");
+  QAction *save = action("FileSaveItem");
+  const QAction *fileCommands[] = {open, save, action("FileSaveAsItem"), action("FileNewItem"),
+                                   action("openbutton")};
+  auto *dropReceiver = component<TRQV_dragdrop>("RQV_dragdrop1");
+  auto *progressbar = component<TRQV_progressbar>("progressbar");
   int ticks = 0, progressSeen = 0;
   bool sawLoading = false, commandsDisabled = false, readOnly = false;
   QTimer probe;
@@ -447,16 +500,16 @@ TEST_F(FileCommands, LoadKeepsTheWindowLiveButRefusesFileCommands) {
     if (!form->loading()) return;
     // The first look takes long, so the load counts as a long one and shows its progress.
     if (++ticks == 1) QThread::msleep(350);
-    progressSeen = std::max(progressSeen, form->progressbar->value());
+    progressSeen = std::max(progressSeen, progressbar->value());
     sawLoading = true;
-    commandsDisabled = !form->FileOpenItem->isEnabled() && !form->FileSaveItem->isEnabled() &&
-                       !form->FileSaveAsItem->isEnabled() && !form->FileNewItem->isEnabled() &&
-                       !form->openbutton->isEnabled() && !form->RQV_dragdrop1->active();
-    readOnly = form->model().readOnly();
+    commandsDisabled = !dropReceiver->active() &&
+                       std::none_of(std::begin(fileCommands), std::end(fileCommands),
+                                    [](const QAction *command) { return command->isEnabled(); });
+    readOnly = model().readOnly();
     // Commands arriving now must not start a second load or a save.
-    form->FileOpenItem->trigger();
-    form->RQV_dragdrop1filesdropped(1, {other});
-    form->FileSaveItem->trigger();
+    open->trigger();
+    dropReceiver->onfilesdropped(1, {other});
+    save->trigger();
   });
   probe.start();
   form->openfile(file);
@@ -471,9 +524,9 @@ TEST_F(FileCommands, LoadKeepsTheWindowLiveButRefusesFileCommands) {
   EXPECT_EQ(lines().size(), big.size());
   EXPECT_EQ(form->currentfile(), file);
   EXPECT_FALSE(model().readOnly());
-  EXPECT_TRUE(form->FileOpenItem->isEnabled());
-  EXPECT_TRUE(form->RQV_dragdrop1->active());
-  EXPECT_EQ(form->progressbar->value(), 0);
+  EXPECT_TRUE(open->isEnabled());
+  EXPECT_TRUE(dropReceiver->active());
+  EXPECT_EQ(progressbar->value(), 0);
 }
 
 TEST_F(FileCommands, CloseDuringALoadClosesWhenItEnds) {
@@ -487,7 +540,7 @@ TEST_F(FileCommands, CloseDuringALoadClosesWhenItEnds) {
 }
 
 TEST_F(FileCommands, AboutShowsItsLines) {
-  form->HelpAboutItem->trigger();
+  action("HelpAboutItem")->trigger();
   ASSERT_EQ(aboutShown.size(), 1);
   const QStringList about = aboutShown[0].split('\n');
   ASSERT_EQ(about.size(), 14); // twelve lines, then two line breaks
@@ -502,7 +555,7 @@ TEST_F(FileCommands, AboutShowsItsLines) {
 
 TEST_F(FileCommands, ContentsOpensAHelpWindow) {
   form->show();
-  form->HelpContentsItem->trigger();
+  action("HelpContentsItem")->trigger();
   auto *help = form->findChild<QWidget *>("helpWindow");
   ASSERT_NE(help, nullptr);
   EXPECT_TRUE(help->isVisible());

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -46,15 +47,19 @@ using FormDescription = WindowFixture;
 
 TEST_F(FormDescription, WindowCaptionPanelsAndStartState) {
   EXPECT_EQ(form->windowTitle(), "Velkmar JMQ editor");
-  EXPECT_FALSE(form->erroroutput->isVisibleTo(form.get()));
-  EXPECT_TRUE(form->display->isVisibleTo(form.get()));
-  EXPECT_EQ(form->erroroutput->height(), 62);
-  EXPECT_EQ(form->display->height(), 18);
-  EXPECT_EQ(form->progressbar->ElementColor1(), clBlue);
-  EXPECT_EQ(form->progressbar->Color1_1(), clBtnFace);
-  EXPECT_EQ(form->Kestobtn1->Caption(), "close");
-  EXPECT_EQ(form->Kestobtn1->width(), 34);
-  EXPECT_TRUE(form->RQV_dragdrop1->active());
+  auto *erroroutput = component<QWidget>("erroroutput");
+  auto *display = component<QWidget>("display");
+  auto *progressbar = component<TRQV_progressbar>("progressbar");
+  auto *close = component<TKestobtn>("Kestobtn1");
+  EXPECT_FALSE(erroroutput->isVisibleTo(form.get()));
+  EXPECT_TRUE(display->isVisibleTo(form.get()));
+  EXPECT_EQ(erroroutput->height(), 62);
+  EXPECT_EQ(display->height(), 18);
+  EXPECT_EQ(progressbar->ElementColor1(), clBlue);
+  EXPECT_EQ(progressbar->Color1_1(), clBtnFace);
+  EXPECT_EQ(close->Caption(), "close");
+  EXPECT_EQ(close->width(), 34);
+  EXPECT_TRUE(component<TRQV_dragdrop>("RQV_dragdrop1")->active());
   EXPECT_TRUE(form->currentfile().isEmpty());
   EXPECT_EQ(lines(), openingText());
   EXPECT_FALSE(model().buffer().modified());
@@ -63,21 +68,62 @@ TEST_F(FormDescription, WindowCaptionPanelsAndStartState) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   EXPECT_EQ(form->height() - form->menuBar()->height(), 320);
-  EXPECT_EQ(form->editor->size(), QSize(644, 275));
-  form->erroroutput->show();
+  EXPECT_EQ(editor()->size(), QSize(644, 275));
+  erroroutput->show();
   QApplication::processEvents();
-  EXPECT_EQ(form->editor->size(), QSize(644, 213));
-  EXPECT_EQ(form->Kestobtn1->size(), QSize(34, 62));
-  EXPECT_EQ(form->errlist->width(), form->width() - 34);
+  EXPECT_EQ(editor()->size(), QSize(644, 213));
+  EXPECT_EQ(close->size(), QSize(34, 62));
+  EXPECT_EQ(errlist()->width(), form->width() - 34);
+}
+
+// Tests and tools find every component by its name and class.
+TEST_F(FormDescription, EveryComponentCarriesItsName) {
+  const std::pair<const char *, const char *> components[] = {
+      {"Toolbar971", "QToolBar"},       {"editor", "TSynEdit"},
+      {"erroroutput", "QWidget"},       {"errlist", "QListWidget"},
+      {"Kestobtn1", "TKestobtn"},       {"display", "QWidget"},
+      {"progressbar", "TRQV_progressbar"}, {"FindDialog1", "TFindDialog"},
+      {"ReplaceDialog1", "TReplaceDialog"}, {"RQV_dragdrop1", "TRQV_dragdrop"},
+      {"MainMenu", "QMenuBar"},         {"FileMenu", "QMenu"},
+      {"EditMenu", "QMenu"},            {"HelpMenu", "QMenu"},
+  };
+  for (const auto &[name, className] : components) {
+    const QList<QObject *> found = form->findChildren<QObject *>(QLatin1String(name));
+    ASSERT_EQ(found.size(), 1) << name;
+    EXPECT_TRUE(found[0]->inherits(className)) << name << " is a " << found[0]->metaObject()->className();
+  }
+  // A toolbar button's command and the button that shows it share the name.
+  auto *toolbar = component<QToolBar>("Toolbar971");
+  for (const char *name : {"openbutton", "savebutton", "undobutton", "redobutton", "cut", "copy_",
+                           "paste", "findbutton", "replacebutton", "syncheck"})
+    EXPECT_EQ(toolbar->widgetForAction(action(name)), component<QToolButton>(name)) << name;
+}
+
+// The real Open and Save dialogs: named, one filter, *.jmq.
+TEST(FileDialogs, CarryTheirNamesAndTheTableFilter) {
+  TForm1 window;
+  QStringList shown;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    shown << dialog->objectName() + ' ' + dialog->nameFilters().join('|');
+    dialog->reject();
+  });
+  closer.start(5);
+  EXPECT_TRUE(window.prompts.chooseOpenFile().isEmpty());
+  EXPECT_TRUE(window.prompts.chooseSaveFile(QString()).isEmpty());
+  EXPECT_EQ(shown, QStringList({"OpenDialog1 *.jmq", "SaveDialog1 *.jmq"}));
 }
 
 TEST_F(FormDescription, ProgressBarIsContinuous) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  EXPECT_TRUE(form->progressbar->Smooth());
-  form->progressbar->setValue(50);
-  const QImage img = form->progressbar->grab().toImage();
-  const int half = form->progressbar->width() / 2;
+  auto *progressbar = component<TRQV_progressbar>("progressbar");
+  EXPECT_TRUE(progressbar->Smooth());
+  progressbar->setValue(50);
+  const QImage img = progressbar->grab().toImage();
+  const int half = progressbar->width() / 2;
   for (int x = 0; x < half; ++x)
     ASSERT_EQ(QColor(img.pixel(x, img.height() / 2)), QColor(0, 0, 255)) << "column " << x;
 }
@@ -96,8 +142,8 @@ TEST_F(FormDescription, NoContextMenuOnTheToolbarOrTheMenuBar) {
     }
   });
   closer.start(5);
-  QWidget *targets[] = {form->Toolbar971, form->Toolbar971->widgetForAction(form->openbutton),
-                        form->menuBar()};
+  auto *toolbar = component<QToolBar>("Toolbar971");
+  QWidget *targets[] = {toolbar, component<QWidget>("openbutton"), component<QWidget>("MainMenu")};
   for (QWidget *target : targets) {
     SCOPED_TRACE(target->objectName().toStdString());
     const QPoint at(2, 2);
@@ -106,7 +152,7 @@ TEST_F(FormDescription, NoContextMenuOnTheToolbarOrTheMenuBar) {
     QApplication::processEvents();
     EXPECT_EQ(menusOpened, 0);
   }
-  EXPECT_TRUE(form->Toolbar971->isVisible());
+  EXPECT_TRUE(toolbar->isVisible());
 }
 
 TEST_F(FormDescription, VersionAndHelpUnlessAFileHasThatName) {
@@ -148,33 +194,35 @@ TEST_F(FormDescription, OpeningTextKeepsItsOwnLinesAndNamesQt) {
 }
 
 TEST_F(FormDescription, ToolbarOrderPicturesAndHints) {
-  EXPECT_EQ(form->Toolbar971->windowTitle(), "File");
-  EXPECT_TRUE(form->Toolbar971->isMovable());
-  EXPECT_TRUE(form->Toolbar971->isFloatable());
-  EXPECT_EQ(toolbarItems(form->Toolbar971),
+  auto *toolbar = component<QToolBar>("Toolbar971");
+  EXPECT_EQ(toolbar->windowTitle(), "File");
+  EXPECT_TRUE(toolbar->isMovable());
+  EXPECT_TRUE(toolbar->isFloatable());
+  EXPECT_EQ(toolbarItems(toolbar),
             QStringList({"openbutton", "savebutton", "ToolbarSep971", "undobutton", "redobutton",
                          "ToolbarSep972", "cut", "copy_", "paste", "ToolbarSep973", "findbutton",
                          "replacebutton", "syncheck"}));
-  for (QAction *action : form->Toolbar971->actions()) {
-    QWidget *w = form->Toolbar971->widgetForAction(action);
+  QAction *syncheck = action("syncheck");
+  for (QAction *item : toolbar->actions()) {
+    QWidget *w = toolbar->widgetForAction(item);
     ASSERT_NE(w, nullptr);
     const bool separator = w->objectName().startsWith("ToolbarSep");
     EXPECT_EQ(w->width(), separator ? 7 : 23) << w->objectName().toStdString();
     if (separator) continue;
-    EXPECT_TRUE(action->text().isEmpty());
-    const QImage picture = action->icon().pixmap(16, 16).toImage();
+    EXPECT_TRUE(item->text().isEmpty());
+    const QImage picture = item->icon().pixmap(16, 16).toImage();
     EXPECT_EQ(picture.size(), QSize(16, 16));
     EXPECT_EQ(qAlpha(picture.pixel(0, 0)) < 255 || qAlpha(picture.pixel(15, 0)) < 255, true)
         << "transparent background: " << w->objectName().toStdString();
-    EXPECT_EQ(action->toolTip().isEmpty(), action != form->syncheck);
+    EXPECT_EQ(item->toolTip().isEmpty(), item != syncheck);
   }
-  EXPECT_EQ(form->syncheck->toolTip(), "syntax check");
+  EXPECT_EQ(syncheck->toolTip(), "syntax check");
 }
 
 // On a screen that scales, each picture is drawn at the device's pixels, in every mode, rather
 // than a 16 x 16 picture enlarged (which would be blurred or blocky).
 TEST_F(FormDescription, ToolbarPicturesAreDrawnForTheScreenScale) {
-  for (QAction *action : form->Toolbar971->actions()) {
+  for (QAction *action : component<QToolBar>("Toolbar971")->actions()) {
     if (action->icon().isNull()) continue;
     SCOPED_TRACE(action->objectName().toStdString());
     const QImage small = action->icon().pixmap(QSize(16, 16), 1.0).toImage();
@@ -199,22 +247,23 @@ TEST_F(FormDescription, ToolbarPicturesAreDrawnForTheScreenScale) {
 // A screen reader names every button by its command's words; the tooltips stay as they are
 // (only syncheck has one).
 TEST_F(FormDescription, EveryButtonHasAnAccessibleName) {
-  const std::pair<QAction *, const char *> buttons[] = {
-      {form->openbutton, "Open"}, {form->savebutton, "Save"},   {form->undobutton, "Undo"},
-      {form->redobutton, "Redo"}, {form->cut, "Cut"},           {form->copy_, "Copy"},
-      {form->paste, "Paste"},     {form->findbutton, "Find"},   {form->replacebutton, "Replace"},
-      {form->syncheck, "syntax check"},
+  const std::pair<const char *, const char *> buttons[] = {
+      {"openbutton", "Open"}, {"savebutton", "Save"},   {"undobutton", "Undo"},
+      {"redobutton", "Redo"}, {"cut", "Cut"},           {"copy_", "Copy"},
+      {"paste", "Paste"},     {"findbutton", "Find"},   {"replacebutton", "Replace"},
+      {"syncheck", "syntax check"},
   };
-  for (const auto &[action, words] : buttons) {
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(form->Toolbar971->widgetForAction(action));
+  for (const auto &[name, words] : buttons) {
+    // The button is the widget of the same name as its action.
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(component<QToolButton>(name));
     ASSERT_NE(iface, nullptr) << words;
     EXPECT_EQ(iface->text(QAccessible::Name), words);
     EXPECT_EQ(iface->role(), QAccessible::Button) << words;
   }
-  QAccessibleInterface *close = QAccessible::queryAccessibleInterface(form->Kestobtn1);
+  QAccessibleInterface *close = QAccessible::queryAccessibleInterface(component<QWidget>("Kestobtn1"));
   EXPECT_EQ(close->text(QAccessible::Name), "close");
   EXPECT_EQ(close->role(), QAccessible::Button);
-  EXPECT_EQ(QAccessible::queryAccessibleInterface(form->editor)->text(QAccessible::Name), "entry lines");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(editor())->text(QAccessible::Name), "entry lines");
 }
 
 TEST_F(FormDescription, MenusWithCaptionsHintsAndKeys) {
@@ -280,7 +329,7 @@ TEST_F(FormDescription, StartUpOpensOnlyAnExistingFirstParameter) {
     SCOPED_TRACE(c.what);
     TForm1 window;
     window.FormCreate(c.args);
-    EXPECT_EQ(window.model().buffer().lines() == openingText(), !c.opened);
+    EXPECT_EQ(modelOf(window).buffer().lines() == openingText(), !c.opened);
     EXPECT_EQ(window.currentfile(), c.opened ? table : QString());
   }
   EXPECT_TRUE(errorBoxes.isEmpty());

@@ -19,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace ctl;
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -43,7 +45,7 @@ protected:
   // Edits the unmodified document of `window` and waits for its copy.
   void editAndWaitForTheCopy(TForm1 &window, const std::string &text) {
     const auto before = copies().size();
-    CommandExecutor(window.model()).typeText(text);
+    CommandExecutor(modelOf(window)).typeText(text);
     ASSERT_TRUE(waitUntil([&] { return copies().size() == before + 1; }));
   }
   // A first start with no copies about.
@@ -75,14 +77,14 @@ TEST_F(Recovery, EditsReachACopyAndLeaveItWhenSavedOrUndone) {
   EXPECT_EQ(copy.fileName, QFileInfo(file).absoluteFilePath());
   EXPECT_EQ(copy.base, FileStamp::of(file));
 
-  form->FileSaveItem->trigger();
+  action("FileSaveItem")->trigger();
   ASSERT_TRUE(waitUntil([&] { return copies().isEmpty(); }));
 
   // Undone back to the saved text, the document needs no copy any more. (A line break, since
   // Undo would take back a typed character together with the "x" typed before.)
   CommandExecutor(model()).execute(ecLineBreak);
   ASSERT_TRUE(waitUntil([&] { return copies().size() == 1; }));
-  form->undobutton->trigger();
+  action("undobutton")->trigger();
   ASSERT_TRUE(waitUntil([&] { return copies().isEmpty(); }));
   EXPECT_TRUE(warningsShown.isEmpty());
 }
@@ -147,7 +149,7 @@ TEST_F(Recovery, TheNextStartOffersTheEditsOfAWindowThatDidNotEndCleanly) {
 
 TEST_F(Recovery, CopiesBelongToTheirFileOrToAnUnnamedDocument) {
   const QString file = writeTable("t.jmq", {"[A] a"});
-  form->FileNewItem->trigger();
+  action("FileNewItem")->trigger();
   editAndWaitForTheCopy(*form, "[U] unnamed");
 
   killAndStartAgain({"jmq-editor", file}); // another file: not this copy
@@ -168,14 +170,14 @@ TEST_F(Recovery, TwoRunningWindowsNeverTakeEachOthersCopies) {
   second->recovery().setDelay(10ms);
   second->FormCreate({"jmq-editor", file});
   EXPECT_TRUE(restoreAsked.isEmpty()) << "took the copy of a running window";
-  CommandExecutor(second->model()).typeText("second ");
+  CommandExecutor(modelOf(*second)).typeText("second ");
   ASSERT_TRUE(waitUntil([&] { return copies().size() == 2; }));
 
   // The first window ends without a clean exit: a new start gets its copy, not the second's.
   killAndStartAgain({"jmq-editor", file});
   EXPECT_EQ(restoreAsked, QStringList{file});
   EXPECT_EQ(lines(), Lines{"first [A] a"});
-  EXPECT_EQ(second->model().buffer().lines(), Lines{"second [A] a"});
+  EXPECT_EQ(modelOf(*second).buffer().lines(), Lines{"second [A] a"});
 }
 
 TEST_F(Recovery, RestoredEditsOfAFileChangedSinceAskBeforeTheSaveReplacesIt) {
@@ -187,7 +189,7 @@ TEST_F(Recovery, RestoredEditsOfAFileChangedSinceAskBeforeTheSaveReplacesIt) {
   killAndStartAgain({"jmq-editor", file});
   ASSERT_EQ(lines(), Lines{"x[A] a"});
   overwriteChangedAnswer = TForm1::OverwriteAnswer::Keep;
-  form->FileSaveItem->trigger();
+  action("FileSaveItem")->trigger();
   EXPECT_EQ(overwriteChangedAsked, QStringList{file});
   EXPECT_EQ(readBytes(file), buildTable(Lines{"[A] changed while the editor was away"}));
 }
@@ -232,12 +234,12 @@ TEST_F(Recovery, TheEndOfTheSessionAsksOrKeepsTheEditsInTheCopy) {
 
 TEST_F(Recovery, AnEndFromOutsideWritesTheCopyAtOnce) {
   form->recovery().setDelay(1h);
-  form->FileNewItem->trigger();
+  action("FileNewItem")->trigger();
   edit("[A] kept");
   EXPECT_EQ(form->keepEditsForExit(), "");
   EXPECT_EQ(linesOf(onlyCopy().lines), Lines{"[A] kept"});
   // With nothing unsaved, nothing is kept: the copy goes.
-  form->undobutton->trigger();
+  action("undobutton")->trigger();
   EXPECT_EQ(form->keepEditsForExit(), "");
   EXPECT_TRUE(copies().isEmpty());
   EXPECT_TRUE(QDir(copyFolder()).entryList(QDir::Files).isEmpty()) << "a lock file was left";

@@ -24,6 +24,8 @@
 
 #include <unistd.h>
 
+using namespace ctl;
+
 namespace {
 
 std::string fileBytes(const QString &path) {

@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+using namespace ctl;
+
 TEST(ErrorReport, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
   const struct {
     const char *in;
