@@ -20,28 +20,36 @@ std::string message(std::string_view text, std::size_t line) {
 
 } // namespace
 
+namespace {
+
+constexpr std::size_t kNoBracket = std::string_view::npos;
+
+// The index of the line's last "]". memrchr searches many bytes at a step; the check and the
+// save look at every line.
+std::size_t lastBracket(std::string_view line) {
+  if (line.empty()) return kNoBracket;
+  const void *last = memrchr(line.data(), ']', line.size());
+  return last ? static_cast<std::size_t>(static_cast<const char *>(last) - line.data()) : kNoBracket;
+}
+
+} // namespace
+
 // The first character and the one after the "]" stand for the opening bracket and the blank
 // and are not examined.
-EntryLineParts splitEntryLine(std::string_view line) {
+std::string_view getkey(std::string_view line) {
+  const std::size_t close = lastBracket(line);
+  if (close == kNoBracket || close < 2) return {};
+  return line.substr(1, close - 1);
+}
+
+std::string_view gettext(std::string_view line) {
   if (line.empty()) return {};
-  // memrchr searches many bytes at a step; the check and the save split every line.
-  const void *last = memrchr(line.data(), ']', line.size());
-  if (!last) return {{}, line.substr(1)};
-  const auto close = static_cast<std::size_t>(static_cast<const char *>(last) - line.data());
-  EntryLineParts parts;
-  if (close >= 2) parts.name = line.substr(1, close - 1);
-  if (close + 2 <= line.size()) parts.text = line.substr(close + 2);
-  return parts;
+  const std::size_t close = lastBracket(line);
+  if (close == kNoBracket) return line.substr(1);
+  return close + 2 <= line.size() ? line.substr(close + 2) : std::string_view();
 }
 
-std::string getkey(std::string_view line) { return std::string(splitEntryLine(line).name); }
-
-std::string gettext(std::string_view line) { return std::string(splitEntryLine(line).text); }
-
-LineShape lineShape(std::string_view line) {
-  const EntryLineParts parts = splitEntryLine(line);
-  return {line.empty(), parts.name.size(), parts.text.size()};
-}
+LineShape lineShape(std::string_view line) { return {line.empty(), getkey(line).size(), gettext(line).size()}; }
 
 void linecheck::addLineMessages(std::vector<std::string> &messages, std::size_t index, const LineShape &shape) {
   if (shape.empty) messages.push_back(message(kEmptyLine, index));

@@ -9,17 +9,11 @@
 #include <string_view>
 #include <vector>
 
-// The name and the text of an entry line, as views into it. The name ends at the last "]".
-struct EntryLineParts {
-  std::string_view name;
-  std::string_view text;
-};
-EntryLineParts splitEntryLine(std::string_view line);
-
 // NAME: the characters from the second one up to the last "]" (empty without one).
-std::string getkey(std::string_view line);
 // TEXT: the characters from two past the last "]" to the end (from the second on without one).
-std::string gettext(std::string_view line);
+// Both are views into `line`; the check and the writer split every line with them.
+std::string_view getkey(std::string_view line);
+std::string_view gettext(std::string_view line);
 
 // All that the check needs of a line: whether it is empty, and the sizes of its NAME and TEXT.
 struct LineShape {

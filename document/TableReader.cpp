@@ -158,25 +158,25 @@ void TableReader::parse() {
               static_cast<std::size_t>(layout.keyLength - layout.keyLength % texttable::kKeyEntrySize)};
 }
 
-// Inlined, as is the scan itself, into the per-entry loop of scanTexts: a call per entry would
-// cost more than the scan of a short text.
+// Inlined, as readtext is, into the per-entry loop of scanTexts: a call per entry would cost
+// more than the scan of a short text.
 [[gnu::always_inline]] inline TableReader::TextFacts TableReader::scanTextAt(std::size_t entry,
                                                                             std::uint32_t offset) const {
-  const units::TextScan scan = units::scanText(textData(), offset);
-  if (scan.status != units::TextScan::Status::Ok) [[unlikely]]
-    failScan(entry, offset, scan.status == units::TextScan::Status::OffsetBeyondEnd);
-  return {scan.length, scan.lastBracket, scan.endUnit, scan.unitAbove255, scan.lineBreak};
+  try {
+    const textunits::TextScan scan = readtext(textData(), offset).scan;
+    return {scan.length, scan.lastBracket, scan.endUnit, scan.unitAbove255, scan.lineBreak};
+  } catch (const TableError &e) {
+    failEntry(entry, e.what());
+  }
 }
 
-void TableReader::failScan(std::size_t entry, std::uint32_t offset, bool beyondEnd) const {
-  const std::string where = "entry " + std::to_string(entry) + ": the text at offset " + std::to_string(offset);
-  if (beyondEnd) fail(where + " lies at or beyond the end of the text data (" + bytes(textData().size()) + ")");
-  fail(where + " has no terminating zero unit before the end of the text data");
+void TableReader::failEntry(std::size_t entry, const char *what) const {
+  fail(std::string("entry ").append(std::to_string(entry)).append(": ").append(what));
 }
 
 [[gnu::always_inline]] inline void TableReader::noteChanges(std::size_t entry, const KeyEntry &key,
                                                             const TextFacts &text) {
-  if (text.lastBracket != units::kNoBracket) m_changes.push_back({entry, EntryChange::Kind::BracketInText});
+  if (text.lastBracket != textunits::kNoBracket) m_changes.push_back({entry, EntryChange::Kind::BracketInText});
   if (text.unitAbove255) m_changes.push_back({entry, EntryChange::Kind::UnitAbove255});
   if (text.endUnit != 0) m_changes.push_back({entry, EntryChange::Kind::CutAtUnit, text.endUnit});
   if (text.lineBreak || nameHoldsLineBreak(key, texttable::nameOf(key).size())) m_lineBreaks.push_back(entry);
@@ -337,7 +337,8 @@ void TableReader::writeLine(char *p, const KeyEntry &key, std::string_view textD
   p += 1 + name.size();
   p[0] = ']';
   p[1] = ' ';
-  units::gatherLowBytes(p + 2, textData.data() + key.offset, length);
+  // The text was found by readtext when the table was read; its length is kept.
+  textunits::gatherLowBytes(p + 2, textData.data() + key.offset, length);
 }
 
 std::vector<std::string> TableReader::lines() const {
@@ -363,7 +364,7 @@ LineShape TableReader::lineShape(std::size_t i) const {
   checkReadable(i, i + 1, "lineShape");
   const TextFacts &text = m_texts[i];
   const std::size_t name = texttable::nameOf(entry(i)).size();
-  if (text.lastBracket == units::kNoBracket) return {false, name, text.length};
+  if (text.lastBracket == textunits::kNoBracket) return {false, name, text.length};
   // The name runs on over "] " and the text up to its last "]"; the text starts two after it.
   const std::size_t afterBracket = std::size_t{text.lastBracket} + 1;
   return {false, name + 2 + text.lastBracket, text.length > afterBracket ? text.length - afterBracket - 1 : 0};

@@ -104,7 +104,7 @@ private:
   struct TextFacts {
     std::uint32_t length;      // characters
     std::uint32_t lastBracket; // the index of the last "]" among them, or none (all bits set)
-    std::uint16_t endUnit;     // the unit that ended it (see units::TextScan)
+    std::uint16_t endUnit;     // the unit that ended it (see textunits::TextScan)
     bool unitAbove255;
     bool lineBreak;
   };
@@ -112,7 +112,7 @@ private:
   void parse();
   void scanTexts();
   TextFacts scanTextAt(std::size_t entry, std::uint32_t offset) const;
-  [[noreturn, gnu::cold]] void failScan(std::size_t entry, std::uint32_t offset, bool beyondEnd) const;
+  [[noreturn, gnu::cold]] void failEntry(std::size_t entry, const char *what) const;
   void noteChanges(std::size_t entry, const KeyEntry &key, const TextFacts &text);
   [[noreturn]] void fail(const std::string &what) const;
   // Throws std::out_of_range unless entries [first, last) exist and have not been released.

@@ -3,7 +3,6 @@
 #include "LineCheck.h"
 #include "MemoryAdvice.h"
 #include "TextTable.h"
-#include "Units.h"
 
 #include <cstring>
 #include <limits>
@@ -11,13 +10,6 @@
 namespace {
 
 constexpr std::uint64_t kLimit = std::numeric_limits<std::uint32_t>::max();
-
-// The characters that writetext stores: those before a zero character, if the text has one.
-// Offsets are computed from these, so that they always match the bytes written.
-std::string_view storedText(std::string_view text) {
-  const std::size_t zero = text.find('\0');
-  return zero == std::string_view::npos ? text : text.substr(0, zero);
-}
 
 void putU32(char *at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -44,7 +36,7 @@ void checkTableLimits(std::uint64_t entries, std::uint64_t textDataBytes) {
 std::string buildTable(const LineSource &lines) {
   std::uint64_t dataLength = 0;
   forEachLine(lines, [&](std::size_t, std::string_view line) {
-    dataLength += 2 * (std::uint64_t{storedText(splitEntryLine(line).text).size()} + 1);
+    dataLength += writtenSize(gettext(line));
   });
   checkTableLimits(lines.size(), dataLength);
   const std::uint64_t keyLength = std::uint64_t{texttable::kKeyEntrySize} * lines.size();
@@ -60,16 +52,14 @@ std::string buildTable(const LineSource &lines) {
 
   std::uint32_t offset = 0;
   forEachLine(lines, [&](std::size_t i, std::string_view line) {
-    const EntryLineParts parts = splitEntryLine(line);
-    if (parts.name.size() > texttable::kNameSize)
+    const std::string_view name = getkey(line);
+    if (name.size() > texttable::kNameSize)
       throw TableError("Line " + std::to_string(i) + " has a key name longer than 8 characters");
     char *record = image.data() + keyStart + i * texttable::kKeyEntrySize;
     putU32(record, offset);
     // The bytes after a shorter name's zero byte stay zero.
-    std::memcpy(record + 4, parts.name.data(), parts.name.size());
-    const std::string_view text = storedText(parts.text);
-    units::spreadToUnits(image.data() + dataStart + offset, text.data(), text.size());
-    offset += static_cast<std::uint32_t>(2 * (text.size() + 1));
+    std::memcpy(record + 4, name.data(), name.size());
+    offset += static_cast<std::uint32_t>(writetext(image.data() + dataStart + offset, gettext(line)));
   });
   return image;
 }

@@ -29,27 +29,37 @@ SectionHeader loadHeader(const char *bytes) {
 
 } // namespace texttable
 
-std::string readtext(std::string_view textData, std::uint32_t offset) {
-  const units::TextScan scan = units::scanText(textData, offset);
-  const std::string where = "the text at offset " + std::to_string(offset);
-  switch (scan.status) {
-  case units::TextScan::Status::OffsetBeyondEnd:
-    throw TableError(where + " lies at or beyond the end of the text data (" +
-                     std::to_string(textData.size()) + " bytes)");
-  case units::TextScan::Status::Unterminated:
-    throw TableError(where + " has no terminating zero unit before the end of the text data");
-  case units::TextScan::Status::Ok:
-    break;
-  }
-  std::string text(scan.length, '\0');
-  units::gatherLowBytes(text.data(), textData.data() + offset, scan.length);
+void texttable::failText(std::string_view textData, std::uint32_t offset, textunits::TextScan::Status status) {
+  const std::string where = std::string("the text at offset ") + std::to_string(offset);
+  if (status == textunits::TextScan::Status::OffsetBeyondEnd)
+    throw TableError(where + " lies at or beyond the end of the text data (" + std::to_string(textData.size()) +
+                     " bytes)");
+  throw TableError(where + " has no terminating zero unit before the end of the text data");
+}
+
+std::string FoundText::str() const {
+  std::string text(length(), '\0');
+  copyTo(text.data());
   return text;
 }
 
+namespace {
+// The characters that writetext stores: those before a zero character, if the text has one.
+std::string_view storedPart(std::string_view text) { return text.substr(0, text.find('\0')); }
+} // namespace
+
+std::size_t writtenSize(std::string_view text) { return 2 * (storedPart(text).size() + 1); }
+
+std::size_t writetext(char *to, std::string_view text) {
+  text = storedPart(text);
+  textunits::spreadToUnits(to, text.data(), text.size());
+  to[2 * text.size()] = '\0';
+  to[2 * text.size() + 1] = '\0';
+  return 2 * (text.size() + 1);
+}
+
 void writetext(std::string &textData, std::string_view text) {
-  const std::size_t zero = text.find('\0');
-  if (zero != std::string_view::npos) text = text.substr(0, zero);
   const std::size_t start = textData.size();
-  textData.resize(start + 2 * (text.size() + 1), '\0');
-  units::spreadToUnits(textData.data() + start, text.data(), text.size());
+  textData.resize(start + writtenSize(text));
+  writetext(textData.data() + start, text);
 }

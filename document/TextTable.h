@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "Units.h"
+
 // Both records have no padding in their natural layout, so they match the file byte for byte.
 struct SectionHeader {
   char tag[4];
@@ -77,11 +79,38 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// A text of the text data as readtext finds it: where its units start and what they hold.
+struct FoundText {
+  const char *units;    // the first unit of the text
+  textunits::TextScan scan; // its length in characters, and what its units hold
+
+  std::uint32_t length() const { return scan.length; }
+  // The characters, the low byte of each unit, to `to`, which has room for length() bytes.
+  void copyTo(char *to) const { textunits::gatherLowBytes(to, units, scan.length); }
+  std::string str() const;
+};
+
+namespace texttable {
+[[noreturn, gnu::cold]] void failText(std::string_view textData, std::uint32_t offset, textunits::TextScan::Status status);
+}
+
 // The text that starts at `offset` of the text data, without its terminating unit: the low
 // byte of each unit up to the first unit whose low byte is zero. Throws TableError when the
 // offset lies at or beyond the end of the text data or the text has no terminating unit.
-std::string readtext(std::string_view textData, std::uint32_t offset);
+// Always inlined, as the scan is: the reader calls it once per entry of a large table.
+[[gnu::always_inline]] inline FoundText readtext(std::string_view textData, std::uint32_t offset) {
+  const textunits::TextScan scan = textunits::scanText(textData, offset);
+  if (scan.status != textunits::TextScan::Status::Ok) [[unlikely]]
+    texttable::failText(textData, offset, scan.status);
+  return {textData.data() + offset, scan};
+}
 
-// Appends the text's units (each character, then a zero byte) and a terminating zero unit.
-// Characters after a zero character of the text are not written.
+// The bytes writetext stores for `text`: a unit for each character before its first zero
+// character, if it has one, and the terminating unit.
+std::size_t writtenSize(std::string_view text);
+// Writes the text's units (each character, then a zero byte) and a terminating zero unit at
+// `to`, which has room for writtenSize(text) bytes; returns how many it wrote. Characters
+// after a zero character of the text are not written.
+std::size_t writetext(char *to, std::string_view text);
+// The same, appended to `textData`.
 void writetext(std::string &textData, std::string_view text);

@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace units {
+namespace textunits {
 
 inline constexpr std::uint32_t kNoBracket = 0xFFFFFFFF;
 
@@ -194,4 +194,4 @@ inline void spreadToUnits(char *to, const char *from, std::size_t count) {
   }
 }
 
-} // namespace units
+} // namespace textunits

@@ -116,8 +116,9 @@ TEST(RoundTrip, LoadedFilesSaveAsTheSameEntriesInOrder) {
     TableReader again(saved, "t.jmq");
     ASSERT_EQ(again.count(), entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      EXPECT_EQ(getkey(again.line(i)), entries[i].name);
-      EXPECT_EQ(gettext(again.line(i)), entries[i].text);
+      const std::string line = again.line(i);
+      EXPECT_EQ(getkey(line), entries[i].name);
+      EXPECT_EQ(gettext(line), entries[i].text);
     }
   }
 }

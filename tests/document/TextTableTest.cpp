@@ -41,6 +41,11 @@ TEST(TextTable, WritetextStoresEachCharacterAsItsCodeThenZero) {
   std::string cut;
   writetext(cut, std::string("ab\0cd", 5));
   EXPECT_EQ(cut, units({'a', 'b', 0}));
+  // Into a caller's buffer: writtenSize bytes, and not one more.
+  std::string buffer(8, 'x');
+  EXPECT_EQ(writtenSize(std::string("ab\0cd", 5)), 6u);
+  EXPECT_EQ(writetext(buffer.data(), std::string("ab\0cd", 5)), 6u);
+  EXPECT_EQ(buffer, units({'a', 'b', 0}) + "xx");
 }
 
 TEST(TextTable, ReadtextTakesLowBytesUpToAUnitWithZeroLowByte) {
@@ -59,7 +64,7 @@ TEST(TextTable, ReadtextTakesLowBytesUpToAUnitWithZeroLowByte) {
       {"unit 0x0100 ends the text", units({'a', 0x0100, 'b', 0}), 0, "a"},
       {"high bytes of the code page", units({0xE9, 0x80, 0}), 0, "\xE9\x80"},
   };
-  for (const Case &c : cases) EXPECT_EQ(readtext(c.data, c.offset), c.expected) << c.what;
+  for (const Case &c : cases) EXPECT_EQ(readtext(c.data, c.offset).str(), c.expected) << c.what;
 }
 
 TEST(TextTable, ReadtextRefusesOffsetsBeyondTheDataAndUnterminatedTexts) {

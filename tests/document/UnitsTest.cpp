@@ -9,10 +9,10 @@
 
 namespace {
 
-units::TextScan reference(std::string_view data, std::uint32_t offset) {
-  units::TextScan scan;
+textunits::TextScan reference(std::string_view data, std::uint32_t offset) {
+  textunits::TextScan scan;
   if (offset >= data.size()) {
-    scan.status = units::TextScan::Status::OffsetBeyondEnd;
+    scan.status = textunits::TextScan::Status::OffsetBeyondEnd;
     return scan;
   }
   for (std::size_t at = offset; at + 1 < data.size(); at += 2) {
@@ -26,7 +26,7 @@ units::TextScan reference(std::string_view data, std::uint32_t offset) {
     scan.unitAbove255 |= data[at + 1] != 0;
     scan.lineBreak |= low == '\n' || low == '\r';
   }
-  scan.status = units::TextScan::Status::Unterminated;
+  scan.status = textunits::TextScan::Status::Unterminated;
   return scan;
 }
 
@@ -56,9 +56,9 @@ TEST(Units, ScanMatchesReadingOneUnitAtATime) {
     }
     if (!data.empty()) data[std::uniform_int_distribution<std::size_t>(0, data.size() - 1)(rng)] = randomByte(rng);
     const auto offset = static_cast<std::uint32_t>(std::uniform_int_distribution<int>(0, 20)(rng));
-    const units::TextScan got = units::scanText(data, offset), want = reference(data, offset);
+    const textunits::TextScan got = textunits::scanText(data, offset), want = reference(data, offset);
     ASSERT_EQ(got.status, want.status) << round;
-    if (want.status != units::TextScan::Status::Ok) continue;
+    if (want.status != textunits::TextScan::Status::Ok) continue;
     ASSERT_EQ(got.length, want.length) << round;
     ASSERT_EQ(got.lastBracket, want.lastBracket) << round;
     ASSERT_EQ(got.endUnit, want.endUnit) << round;
@@ -76,10 +76,10 @@ TEST(Units, GatherAndSpreadMoveEveryCharacterOfAnyLength) {
       unitBytes[2 * i + 1] = static_cast<char>(i % 3 ? 0 : 0xAB); // high bytes are dropped
     }
     std::string gathered(n, '?');
-    units::gatherLowBytes(gathered.data(), unitBytes.data(), n);
+    textunits::gatherLowBytes(gathered.data(), unitBytes.data(), n);
     EXPECT_EQ(gathered, chars) << n;
     std::string spread(2 * n, '?');
-    units::spreadToUnits(spread.data(), chars.data(), n);
+    textunits::spreadToUnits(spread.data(), chars.data(), n);
     for (std::size_t i = 0; i < n; ++i) {
       ASSERT_EQ(spread[2 * i], chars[i]) << n << ":" << i;
       ASSERT_EQ(spread[2 * i + 1], 0) << n << ":" << i;
