@@ -36,20 +36,21 @@ std::size_t lastBracket(std::string_view line) {
 
 // The first character and the one after the "]" stand for the opening bracket and the blank
 // and are not examined.
-std::string_view getkey(std::string_view line) {
-  const std::size_t close = lastBracket(line);
-  if (close == kNoBracket || close < 2) return {};
-  return line.substr(1, close - 1);
-}
-
-std::string_view gettext(std::string_view line) {
+EntryLineParts splitEntryLine(std::string_view line) {
   if (line.empty()) return {};
   const std::size_t close = lastBracket(line);
-  if (close == kNoBracket) return line.substr(1);
-  return close + 2 <= line.size() ? line.substr(close + 2) : std::string_view();
+  if (close == kNoBracket) return {{}, line.substr(1)};
+  const std::string_view name = close < 2 ? std::string_view() : line.substr(1, close - 1);
+  return {name, close + 2 <= line.size() ? line.substr(close + 2) : std::string_view()};
 }
 
-LineShape lineShape(std::string_view line) { return {line.empty(), getkey(line).size(), gettext(line).size()}; }
+std::string_view getkey(std::string_view line) { return splitEntryLine(line).name; }
+std::string_view gettext(std::string_view line) { return splitEntryLine(line).text; }
+
+LineShape lineShape(std::string_view line) {
+  const EntryLineParts parts = splitEntryLine(line);
+  return {line.empty(), parts.name.size(), parts.text.size()};
+}
 
 void linecheck::addLineMessages(std::vector<std::string> &messages, std::size_t index, const LineShape &shape) {
   if (shape.empty) messages.push_back(message(kEmptyLine, index));

@@ -11,9 +11,17 @@
 
 // NAME: the characters from the second one up to the last "]" (empty without one).
 // TEXT: the characters from two past the last "]" to the end (from the second on without one).
-// Both are views into `line`; the check and the writer split every line with them.
+// Both are views into `line`.
 std::string_view getkey(std::string_view line);
 std::string_view gettext(std::string_view line);
+
+// getkey and gettext of one line from one search for its last "]": the check and the writer
+// need both of every line.
+struct EntryLineParts {
+  std::string_view name; // getkey(line)
+  std::string_view text; // gettext(line)
+};
+EntryLineParts splitEntryLine(std::string_view line);
 
 // All that the check needs of a line: whether it is empty, and the sizes of its NAME and TEXT.
 struct LineShape {

@@ -52,14 +52,14 @@ std::string buildTable(const LineSource &lines) {
 
   std::uint32_t offset = 0;
   forEachLine(lines, [&](std::size_t i, std::string_view line) {
-    const std::string_view name = getkey(line);
+    const auto [name, text] = splitEntryLine(line);
     if (name.size() > texttable::kNameSize)
       throw TableError("Line " + std::to_string(i) + " has a key name longer than 8 characters");
     char *record = image.data() + keyStart + i * texttable::kKeyEntrySize;
     putU32(record, offset);
     // The bytes after a shorter name's zero byte stay zero.
     std::memcpy(record + 4, name.data(), name.size());
-    offset += static_cast<std::uint32_t>(writetext(image.data() + dataStart + offset, gettext(line)));
+    offset += static_cast<std::uint32_t>(writetext(image.data() + dataStart + offset, text));
   });
   return image;
 }
