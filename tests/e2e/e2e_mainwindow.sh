@@ -172,6 +172,16 @@ check_window_icon() { # window
 }
 
 # ---- the tests ----------------------------------------------------------------------------
+# A message box that must come before the main window: checks the order and answers with Return.
+answer_box_before_main_window() { # "what fails when there is none" "what the box is"
+  local box
+  box=$(wait_window "$BOX_TITLE") || true
+  if [ -z "$box" ]; then fail "$1"; return; fi
+  if window_exists "$MAIN_TITLE"; then fail "the main window was shown before $2"; else echo "ok: $2 comes before the main window"; fi
+  focus "$box"
+  keys Return
+}
+
 test_edit_check_and_save() {
   local table="$WORK/table.jmq"
   make_table "$table" "[HELLO] first entry" "[WORLD] second entry"
@@ -287,13 +297,7 @@ test_damaged_file_on_the_command_line() {
   make_table "$damaged" "[A] text"
   truncate -s -2 "$damaged" # the text loses its terminating unit
   start_editor "$damaged"
-  local box
-  box=$(wait_window "$BOX_TITLE") || true
-  if [ -z "$box" ]; then fail "no error box for a damaged file"; else
-    if window_exists "$MAIN_TITLE"; then fail "the main window was shown before the error box"; else echo "ok: the error box comes before the main window"; fi
-    focus "$box"
-    keys Return
-  fi
+  answer_box_before_main_window "no error box for a damaged file" "the error box"
   local win
   win=$(wait_window "$MAIN_TITLE") || true
   [ -n "$win" ] || die "the main window did not appear after the error box"
@@ -352,13 +356,7 @@ test_terminated_and_restored() {
   if cmp -s "$table" "$WORK/kept-original.jmq"; then echo "ok: SIGTERM left the table as it was"; else fail "SIGTERM changed the table"; fi
 
   start_editor "$table"
-  local box
-  box=$(wait_window "$BOX_TITLE") || true
-  if [ -z "$box" ]; then fail "no question about the recovered edits"; else
-    if window_exists "$MAIN_TITLE"; then fail "the main window was shown before the question"; else echo "ok: the question comes before the main window"; fi
-    focus "$box"
-    keys Return
-  fi
+  answer_box_before_main_window "no question about the recovered edits" "the question"
   win=$(wait_window "$MAIN_TITLE") || true
   [ -n "$win" ] || die "the main window did not appear after the question"
   expect_eq "Enter restores the edits" "[KEEP] original and edited" "$(editor_text "$win")"
