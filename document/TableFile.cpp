@@ -122,9 +122,9 @@ void InputFile::readAt(std::uint64_t offset, char *to, std::size_t count) const 
 
 void TableFile::Unmap::operator()(void *data) const { ::munmap(data, size); }
 
-TableFile::TableFile(InputFile input, Reading reading) : m_input(std::move(input)) {
+TableFile::TableFile(InputFile input, Reading reading, TextScanning scanning) : m_input(std::move(input)) {
   if (!m_input.regular()) {
-    readStream();
+    readStream(scanning);
     return;
   }
   // The headers are read where they stand, and the lengths they state compared with the file's
@@ -132,13 +132,13 @@ TableFile::TableFile(InputFile input, Reading reading) : m_input(std::move(input
   ByteCursor cursor(m_input.size(),
                     [this](std::uint64_t offset, char *to, std::size_t count) { m_input.readAt(offset, to, count); });
   const TableLayout layout = locateSections(cursor, m_input.name());
-  if (reading == Reading::Map && readMapped(layout)) return;
-  readCopy(layout);
+  if (reading == Reading::Map && readMapped(layout, scanning)) return;
+  readCopy(layout, scanning);
 }
 
 TableFile::~TableFile() = default;
 
-bool TableFile::readMapped(const TableLayout &layout) {
+bool TableFile::readMapped(const TableLayout &layout, TextScanning scanning) {
   const auto page = static_cast<off_t>(::sysconf(_SC_PAGESIZE));
   const off_t mapStart = m_input.m_start - m_input.m_start % page;
   const auto lead = static_cast<std::size_t>(m_input.m_start - mapStart);
@@ -151,22 +151,22 @@ bool TableFile::readMapped(const TableLayout &layout) {
   ::madvise(data, size, MADV_POPULATE_READ);
 #endif
   const std::string_view image(static_cast<const char *>(data) + lead, static_cast<std::size_t>(layout.end()));
-  m_reader.emplace(TableReader::overBorrowedImage(image, m_input.name()));
+  m_reader.emplace(TableReader::overBorrowedImage(image, m_input.name(), scanning));
   return true;
 }
 
-void TableFile::readCopy(const TableLayout &layout) {
+void TableFile::readCopy(const TableLayout &layout, TextScanning scanning) {
   std::string image;
   image.reserve(static_cast<std::size_t>(layout.end()));
   adviseHugePages(image.data(), image.capacity());
   image.resize(static_cast<std::size_t>(layout.end()));
   m_input.readAt(0, image.data(), image.size());
-  m_reader.emplace(std::move(image), m_input.name());
+  m_reader.emplace(std::move(image), m_input.name(), scanning);
 }
 
 // A stream has no size: it is read header by header, no further than the lengths they state.
 // When it ends sooner, the reader is given all of it and says what is missing.
-void TableFile::readStream() {
+void TableFile::readStream(TextScanning scanning) {
   std::string image;
   const auto readUpTo = [&](std::uint64_t end) {
     while (image.size() < end) {
@@ -191,7 +191,7 @@ void TableFile::readStream() {
     const std::uint64_t dataHeaderAt = kHeader + lengthAt(0);
     if (readUpTo(dataHeaderAt + kHeader)) readUpTo(dataHeaderAt + kHeader + lengthAt(dataHeaderAt));
   }
-  m_reader.emplace(std::move(image), m_input.name());
+  m_reader.emplace(std::move(image), m_input.name(), scanning);
 }
 
 bool isExistingFile(const std::string &path) {

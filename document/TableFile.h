@@ -96,8 +96,9 @@ enum class Reading {
 // allocated; a stream is read no further than the table reaches.
 class TableFile {
 public:
-  // Throws FileError when reading fails and TableError when the table is damaged.
-  TableFile(InputFile input, Reading reading);
+  // Throws FileError when reading fails and TableError when the table is damaged (with
+  // TextScanning::WithTheLines, also its reader's writeLines).
+  TableFile(InputFile input, Reading reading, TextScanning scanning = TextScanning::AtOnce);
   // Moving keeps the reader's bytes where they are: a mapping or the reader's own image.
   TableFile(TableFile &&) = default;
   ~TableFile();
@@ -110,9 +111,9 @@ public:
   bool mapped() const { return m_mapping != nullptr; }
 
 private:
-  bool readMapped(const TableLayout &layout);
-  void readCopy(const TableLayout &layout);
-  void readStream();
+  bool readMapped(const TableLayout &layout, TextScanning scanning);
+  void readCopy(const TableLayout &layout, TextScanning scanning);
+  void readStream(TextScanning scanning);
 
   struct Unmap {
     std::size_t size;

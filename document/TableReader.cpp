@@ -9,7 +9,9 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -42,54 +44,6 @@ bool nameHoldsLineBreak(const KeyEntry &key, std::size_t nameSize) {
   }
   return std::any_of(key.name, key.name + nameSize, [](char c) { return c == '\n' || c == '\r'; });
 }
-
-// The entry first seen with each text offset: open addressing with linear probing in a table
-// kept at most half full. Looking an offset up costs a few nanoseconds, so that a million
-// entries sharing texts in any order are read about as fast as a million distinct ones.
-class OffsetIndex {
-public:
-  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-
-  std::size_t find(std::uint32_t offset) const {
-    if (m_slots.empty()) return kNone;
-    for (std::size_t at = slotOf(offset);; at = (at + 1) & (m_slots.size() - 1)) {
-      const std::uint64_t slot = m_slots[at];
-      if (slot == 0) return kNone;
-      if (static_cast<std::uint32_t>(slot) == offset) return static_cast<std::size_t>((slot >> 32) - 1);
-    }
-  }
-
-  // Notes `entry` for an offset not noted yet.
-  void insert(std::uint32_t offset, std::size_t entry) {
-    if (2 * (m_used + 1) > m_slots.size()) grow();
-    place(offset, entry);
-  }
-
-private:
-  // A slot holds the entry plus one in its high half and the offset in its low half; 0 is free.
-  void place(std::uint32_t offset, std::size_t entry) {
-    std::size_t at = slotOf(offset);
-    while (m_slots[at] != 0) at = (at + 1) & (m_slots.size() - 1);
-    m_slots[at] = (std::uint64_t{entry} + 1) << 32 | offset;
-    ++m_used;
-  }
-  void grow() {
-    std::vector<std::uint64_t> old(std::max<std::size_t>(64, 2 * m_slots.size()), 0);
-    old.swap(m_slots);
-    m_bits = static_cast<unsigned>(std::countr_zero(m_slots.size()));
-    m_used = 0;
-    for (const std::uint64_t slot : old)
-      if (slot != 0) place(static_cast<std::uint32_t>(slot), static_cast<std::size_t>((slot >> 32) - 1));
-  }
-  // Fibonacci hashing: the offsets of texts are spread over the table whatever their stride.
-  std::size_t slotOf(std::uint32_t offset) const {
-    return static_cast<std::size_t>((std::uint64_t{offset} * 0x9E3779B97F4A7C15u) >> (64 - m_bits));
-  }
-
-  std::vector<std::uint64_t> m_slots;
-  std::size_t m_used = 0;
-  unsigned m_bits = 0;
-};
 
 } // namespace
 
@@ -131,17 +85,25 @@ TableLayout locateSections(ByteCursor &cursor, const std::string &fileName) {
   return {keyHeader->length, dataHeader->length};
 }
 
-TableReader::TableReader(std::string image, std::string fileName)
-    : TableReader(std::move(image), {}, std::move(fileName)) {}
-
-TableReader TableReader::overBorrowedImage(std::string_view image, std::string fileName) {
-  return TableReader({}, image, std::move(fileName));
+TableReader::TableReader(std::string image, std::string fileName, TextScanning scanning)
+    : TableReader(std::move(image), {}, std::move(fileName)) {
+  if (scanning == TextScanning::AtOnce) scanTextsUpTo(count());
 }
 
+TableReader TableReader::overBorrowedImage(std::string_view image, std::string fileName, TextScanning scanning) {
+  TableReader reader({}, image, std::move(fileName));
+  if (scanning == TextScanning::AtOnce) reader.scanTextsUpTo(reader.count());
+  return reader;
+}
+
+// Parses, and prepares the scan of the texts.
 TableReader::TableReader(std::string image, std::string_view borrowed, std::string fileName)
     : m_image(std::move(image)), m_borrowed(borrowed), m_fileName(std::move(fileName)) {
   parse();
-  scanTexts();
+  m_textsInEntryOrder = offsetsInEntryOrder();
+  // Twelve bytes an entry: a large table fills megabytes of new memory here.
+  m_texts.reserve(count());
+  adviseHugePages(reinterpret_cast<char *>(m_texts.data()), m_texts.capacity() * sizeof(TextFacts));
 }
 
 std::string_view TableReader::image() const { return m_borrowed.empty() ? std::string_view(m_image) : m_borrowed; }
@@ -158,12 +120,12 @@ void TableReader::parse() {
               static_cast<std::size_t>(layout.keyLength - layout.keyLength % texttable::kKeyEntrySize)};
 }
 
-// Inlined, as readtext is, into the per-entry loop of scanTexts: a call per entry would cost
+// Inlined, as readtext is, into the per-entry loop of scanTextsUpTo: a call per entry would cost
 // more than the scan of a short text.
-[[gnu::always_inline]] inline TableReader::TextFacts TableReader::scanTextAt(std::size_t entry,
-                                                                            std::uint32_t offset) const {
+[[gnu::always_inline]] inline TableReader::TextFacts
+TableReader::scanTextAt(std::size_t entry, std::string_view data, std::uint32_t offset) const {
   try {
-    const textunits::TextScan scan = readtext(textData(), offset).scan;
+    const textunits::TextScan scan = readtext(data, offset).scan;
     return {scan.length, scan.lastBracket, scan.endUnit, scan.unitAbove255, scan.lineBreak};
   } catch (const TableError &e) {
     failEntry(entry, e.what());
@@ -174,61 +136,118 @@ void TableReader::failEntry(std::size_t entry, const char *what) const {
   fail(std::string("entry ").append(std::to_string(entry)).append(": ").append(what));
 }
 
+// Most entries have nothing to note: one test of all the marks together, without a branch per
+// mark, decides that; the rest is out of line, and takes its arguments in registers.
 [[gnu::always_inline]] inline void TableReader::noteChanges(std::size_t entry, const KeyEntry &key,
-                                                            const TextFacts &text) {
+                                                            std::size_t nameSize, const TextFacts &text) {
+  const bool nameBreak = nameHoldsLineBreak(key, nameSize);
+  const bool marked = (text.lastBracket != textunits::kNoBracket) | text.unitAbove255 | (text.endUnit != 0) |
+                      text.lineBreak | nameBreak;
+  if (marked) [[unlikely]]
+    noteMarkedEntry(entry, text, nameBreak);
+}
+
+void TableReader::noteMarkedEntry(std::size_t entry, TextFacts text, bool nameBreak) {
   if (text.lastBracket != textunits::kNoBracket) m_changes.push_back({entry, EntryChange::Kind::BracketInText});
   if (text.unitAbove255) m_changes.push_back({entry, EntryChange::Kind::UnitAbove255});
   if (text.endUnit != 0) m_changes.push_back({entry, EntryChange::Kind::CutAtUnit, text.endUnit});
-  if (text.lineBreak || nameHoldsLineBreak(key, texttable::nameOf(key).size())) m_lineBreaks.push_back(entry);
+  if (text.lineBreak || nameBreak) m_lineBreaks.push_back(entry);
 }
 
-// Checks that every text ends inside the text data and notes what would not survive a save.
-// The texts of all entries together must fit the 32-bit text data of a saved table; a file
-// whose entries share one long text could otherwise demand far more memory than its size.
+// Whether no entry's text starts before the text of the entry before it, as in files written
+// in order. Known before any text is scanned, so that the pages of texts already made into
+// lines can be given back during a load that scans as it goes: no later entry can need them.
+bool TableReader::offsetsInEntryOrder() const {
+  const char *keys = image().data() + keytable.start;
+  std::uint32_t previous = 0;
+  for (std::size_t i = 0; i < count(); ++i) {
+    const std::uint32_t offset = texttable::loadU32(keys + i * texttable::kKeyEntrySize);
+    if (offset < previous) return false;
+    previous = offset;
+  }
+  return true;
+}
+
+// Scans the texts of the entries from the first one not scanned yet to `end`: checks that
+// each ends inside the text data and notes what would not survive a save. The texts of all
+// entries together must fit the 32-bit text data of a saved table; a file whose entries share
+// one long text could otherwise demand far more memory than its size.
 //
-// A text that several entries point at is scanned once. Files written in order have offsets
-// that grow from entry to entry: while they do, an offset is new, or equal to the one before,
-// and costs no lookup. From the first offset out of that order on, every offset is looked up
+// A text that several entries point at is scanned once. In files written in order an offset is
+// new, or equal to the one before, and costs no lookup; otherwise every offset is looked up
 // among those seen.
-void TableReader::scanTexts() {
+void TableReader::scanTextsUpTo(std::size_t end) {
+  std::size_t i = m_texts.size();
+  if (end <= i) return;
+  if (m_damage) std::rethrow_exception(m_damage);
   const std::string_view data = textData();
   const char *keys = image().data() + keytable.start;
-  std::uint64_t textChars = 0, nameChars = 0;
-  const std::size_t entries = count();
-  const auto offsetOf = [keys](std::size_t i) { return texttable::loadU32(keys + i * texttable::kKeyEntrySize); };
-  // Twelve bytes an entry: a large table fills megabytes of new memory here.
-  m_texts.reserve(entries);
-  adviseHugePages(reinterpret_cast<char *>(m_texts.data()), m_texts.capacity() * sizeof(TextFacts));
-  m_texts.resize(entries);
-  bool ordered = true;
-  OffsetIndex seen;
-  std::uint64_t savedSize = 0;
-  for (std::size_t i = 0; i < entries; ++i) {
-    const KeyEntry key = texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize);
-    prefetchAhead(keys + i * texttable::kKeyEntrySize, data.data() + key.offset);
-    if (ordered && i > 0 && key.offset < offsetOf(i - 1)) {
-      ordered = false;
-      for (std::size_t j = 0; j < i; ++j) seen.insert(offsetOf(j), j);
+  // The loop works on locals, which the compiler keeps in registers; the members are brought
+  // up to date at the end.
+  m_texts.resize(end);
+  TextFacts *texts = m_texts.data();
+  std::uint64_t savedSize = m_savedSize, lineBytes = m_lineBytes;
+  std::uint32_t lastOffset = m_lastOffset;
+  try {
+    for (; i < end; ++i) {
+      const KeyEntry key = texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize);
+      prefetchAhead(keys + i * texttable::kKeyEntrySize, data.data() + key.offset);
+      // The facts stay in registers for the rest of the entry's work; they are stored once.
+      TextFacts text;
+      if (m_textsInEntryOrder) {
+        text = i > 0 && key.offset == lastOffset ? texts[i - 1] : scanTextAt(i, data, key.offset);
+        lastOffset = key.offset;
+      } else if (const std::size_t known = m_seen.find(key.offset); known != OffsetIndex::kNone) {
+        text = texts[known];
+      } else {
+        text = scanTextAt(i, data, key.offset);
+        m_seen.insert(key.offset, i);
+      }
+      texts[i] = text;
+      savedSize += 2 * (std::uint64_t{text.length} + 1);
+      if (savedSize > std::numeric_limits<std::uint32_t>::max())
+        fail("entry " + std::to_string(i) +
+             ": the texts of the entries up to here add up to more than a table's text data can hold (4 GiB)");
+      const std::size_t nameSize = texttable::nameOf(key).size();
+      noteChanges(i, key, nameSize, text);
+      lineBytes += lineLength(key, text.length);
     }
-    if (ordered) {
-      m_texts[i] = i > 0 && key.offset == offsetOf(i - 1) ? m_texts[i - 1] : scanTextAt(i, key.offset);
-    } else if (const std::size_t known = seen.find(key.offset); known != OffsetIndex::kNone) {
-      m_texts[i] = m_texts[known];
-    } else {
-      m_texts[i] = scanTextAt(i, key.offset);
-      seen.insert(key.offset, i);
-    }
-    savedSize += 2 * (std::uint64_t{m_texts[i].length} + 1);
-    if (savedSize > std::numeric_limits<std::uint32_t>::max())
-      fail("entry " + std::to_string(i) +
-           ": the texts of the entries up to here add up to more than a table's text data can hold (4 GiB)");
-    noteChanges(i, key, m_texts[i]);
-    textChars += m_texts[i].length;
-    nameChars += texttable::nameOf(key).size();
+  } catch (...) {
+    // The reader stays damaged: every later call that needs a scan throws the same error.
+    m_texts.resize(i);
+    m_damage = std::current_exception();
+    throw;
   }
-  m_textsInEntryOrder = ordered;
-  // "[" NAME "] " TEXT
-  m_lineBytes = textChars + nameChars + 3 * std::uint64_t{entries};
+  m_savedSize = savedSize;
+  m_lineBytes = lineBytes;
+  m_lastOffset = lastOffset;
+}
+
+// Fills lineLength(key, length) bytes at `p`, where `room` bytes may be written (at least the
+// line's length). Bytes after the line may be overwritten too, for the lines that follow it to
+// write over: most lines then take a few fixed-size copies without a branch on their length.
+// Inlined into the loops that write many lines: a call per line costs a tenth of the load.
+[[gnu::always_inline]] inline void TableReader::writeLine(char *p, std::size_t room, const KeyEntry &key,
+                                                          std::string_view textData, std::uint32_t length) {
+  const std::size_t nameSize = texttable::nameOf(key).size();
+  const char *units = textData.data() + key.offset;
+  p[0] = '[';
+  // The whole name field goes in one fixed-size copy when there is room; the bytes after
+  // the name are overwritten next.
+  if (1 + sizeof key.name <= room)
+    std::memcpy(p + 1, key.name, sizeof key.name);
+  else
+    std::memcpy(p + 1, key.name, nameSize);
+  p += 1 + nameSize;
+  p[0] = ']';
+  p[1] = ' ';
+  // The text was found by readtext when the table was read; its length is kept.
+  constexpr std::size_t kShort = textunits::kShortTextUnits;
+  if (length <= kShort && room >= 1 + sizeof key.name + 2 + kShort &&
+      textData.size() - key.offset >= 2 * kShort)
+    textunits::gatherShortText(p + 2, units);
+  else
+    textunits::gatherLowBytes(p + 2, units, length);
 }
 
 KeyEntry TableReader::entry(std::size_t i) const {
@@ -245,6 +264,18 @@ std::string TableReader::line(std::size_t i) const {
   return line;
 }
 
+std::uint64_t TableReader::lineBytes() const {
+  checkScanned(count(), "lineBytes");
+  return m_lineBytes;
+}
+
+// "[" NAME "] " TEXT: at most 8 bytes of name, and two bytes of text data for each character
+// and for the unit that ends it.
+std::uint64_t TableReader::expectedLineBytes() const {
+  if (m_texts.size() == count()) return m_lineBytes;
+  return (1 + texttable::kNameSize + 2) * std::uint64_t{count()} + m_textData.size / 2;
+}
+
 void TableReader::appendLine(std::string &out, std::size_t i) const {
   checkReadable(i, i + 1, "appendLine");
   const KeyEntry key = entry(i);
@@ -252,7 +283,7 @@ void TableReader::appendLine(std::string &out, std::size_t i) const {
   const std::uint32_t length = m_texts[i].length;
   const std::size_t start = out.size();
   out.resize(start + lineLength(key, length));
-  writeLine(out.data() + start, key, data, length);
+  writeLine(out.data() + start, lineLength(key, length), key, data, length);
 }
 
 void TableReader::appendLines(std::string &out, std::size_t first, std::size_t last) const {
@@ -276,21 +307,33 @@ std::size_t TableReader::appendLinesWhile(std::string &out, std::size_t first, s
     const std::uint32_t length = m_texts[i].length;
     const std::size_t start = out.size(), size = lineLength(key, length);
     out.resize(start + size + 1);
-    writeLine(out.data() + start, key, data, length);
+    writeLine(out.data() + start, lineLength(key, length), key, data, length);
     out[start + size] = '\n';
   }
   return i;
 }
 
-void TableReader::checkReadable(std::size_t first, std::size_t last, const char *what) const {
+void TableReader::checkRange(std::size_t first, std::size_t last, const char *what) const {
   if (first > last || last > count() || (first < m_released && first < last))
     throw std::out_of_range(std::string("TableReader::") + what + ": no entries " + std::to_string(first) + " to " +
                             std::to_string(last));
 }
 
+void TableReader::checkReadable(std::size_t first, std::size_t last, const char *what) const {
+  checkRange(first, last, what);
+  checkScanned(last, what);
+}
+
+void TableReader::checkScanned(std::size_t last, const char *what) const {
+  if (last > m_texts.size())
+    throw std::logic_error(std::string("TableReader::") + what + ": the texts of entries " +
+                           std::to_string(m_texts.size()) + " to " + std::to_string(last) + " are not scanned yet");
+}
+
 // Only an image the reader owns is released: a borrowed one belongs to its caller.
 void TableReader::releaseEntriesBefore(std::size_t first) {
-  first = std::min(first, count());
+  // Entries not scanned yet are still to be read.
+  first = std::min(first, m_texts.size());
   if (first <= m_released || !m_borrowed.empty()) return;
   m_released = first;
   char *bytes = m_image.data();
@@ -301,9 +344,9 @@ void TableReader::releaseEntriesBefore(std::size_t first) {
 }
 
 // No reading ahead here: the scan has just gone through the same records and texts in the same
-// order, and the processor's own prefetching keeps up with two plain streams.
-void TableReader::writeLines(LineRoom &room, std::size_t first, std::size_t last) const {
-  checkReadable(first, last, "writeLines");
+// order (when it scans batch by batch here, the batch is still in the processor's cache).
+void TableReader::writeLines(LineRoom &room, std::size_t first, std::size_t last) {
+  checkRange(first, last, "writeLines");
   const char *keys = image().data() + keytable.start;
   const std::string_view data = textData();
   constexpr std::size_t kBatch = 256;
@@ -311,34 +354,20 @@ void TableReader::writeLines(LineRoom &room, std::size_t first, std::size_t last
   std::array<std::size_t, kBatch> lengths;
   for (std::size_t start = first; start < last; start += kBatch) {
     const std::size_t count = std::min(kBatch, last - start);
+    scanTextsUpTo(start + count);
+    std::size_t total = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      const char *record = keys + (start + i) * texttable::kKeyEntrySize;
-      batch[i] = texttable::loadKeyEntry(record);
+      batch[i] = texttable::loadKeyEntry(keys + (start + i) * texttable::kKeyEntrySize);
       lengths[i] = lineLength(batch[i], m_texts[start + i].length);
+      total += lengths[i];
     }
     char *out = room.appendLinesRoom({lengths.data(), count});
+    const char *const end = out + total;
     for (std::size_t i = 0; i < count; ++i) {
-      writeLine(out, batch[i], data, m_texts[start + i].length);
+      writeLine(out, static_cast<std::size_t>(end - out), batch[i], data, m_texts[start + i].length);
       out += lengths[i];
     }
   }
-}
-
-// Fills exactly lineLength(key, length) bytes at `p`.
-void TableReader::writeLine(char *p, const KeyEntry &key, std::string_view textData, std::uint32_t length) {
-  const std::string_view name = texttable::nameOf(key);
-  p[0] = '[';
-  // When the line has room, the whole name field goes in one fixed-size copy; the bytes
-  // after the name are overwritten next.
-  if (1 + sizeof key.name <= lineLength(key, length))
-    std::memcpy(p + 1, key.name, sizeof key.name);
-  else
-    std::memcpy(p + 1, name.data(), name.size());
-  p += 1 + name.size();
-  p[0] = ']';
-  p[1] = ' ';
-  // The text was found by readtext when the table was read; its length is kept.
-  textunits::gatherLowBytes(p + 2, textData.data() + key.offset, length);
 }
 
 std::vector<std::string> TableReader::lines() const {
@@ -353,7 +382,8 @@ std::vector<std::string> TableReader::lines() const {
     const KeyEntry key = texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize);
     prefetchAhead(keys + i * texttable::kKeyEntrySize, data.data() + key.offset);
     const std::uint32_t length = m_texts[i].length;
-    writeLine(all.emplace_back(lineLength(key, length), '\0').data(), key, data, length);
+    const std::size_t size = lineLength(key, length);
+    writeLine(all.emplace_back(size, '\0').data(), size, key, data, length);
   }
   return all;
 }
@@ -370,8 +400,14 @@ LineShape TableReader::lineShape(std::size_t i) const {
   return {false, name + 2 + text.lastBracket, text.length > afterBracket ? text.length - afterBracket - 1 : 0};
 }
 
-const std::vector<EntryChange> &TableReader::changes() const { return m_changes; }
+const std::vector<EntryChange> &TableReader::changes() const {
+  checkScanned(count(), "changes");
+  return m_changes;
+}
 
-const std::vector<std::size_t> &TableReader::entriesWithLineBreaks() const { return m_lineBreaks; }
+const std::vector<std::size_t> &TableReader::entriesWithLineBreaks() const {
+  checkScanned(count(), "entriesWithLineBreaks");
+  return m_lineBreaks;
+}
 
 const std::string &TableReader::fileName() const { return m_fileName; }

@@ -2,12 +2,18 @@
 // Reads a text table file image into entry lines "[" NAME "] " TEXT.
 
 #include "LineCheck.h"
+#include "OffsetIndex.h"
 #include "TextTable.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <memory>
+#include <new>
 #include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class ByteCursor;
@@ -53,15 +59,44 @@ protected:
 // the window's warning and for jmq's: "its text holds ...".
 std::string describeChange(const EntryChange &change);
 
+// When a reader finds and checks the entries' texts.
+enum class TextScanning {
+  // All of them when the reader is made: a damaged file is refused before anything is read
+  // from it (jmq, whose output may already be on its way when a later entry turned out bad).
+  AtOnce,
+  // Each one as its line is written by writeLines: the text data is read once, not once to
+  // check it and again to make the lines (the window's load, which throws all lines away when
+  // a later entry is damaged). Until every entry is scanned, only writeLines and
+  // releaseEntriesBefore may be called.
+  WithTheLines,
+};
+
+// An allocator whose vectors leave new elements of plain types as they are, rather than
+// setting them to zero: for arrays that are written in full right after they grow.
+template <class T> struct DefaultInitAllocator : std::allocator<T> {
+  template <class U> struct rebind {
+    using other = DefaultInitAllocator<U>;
+  };
+  DefaultInitAllocator() = default;
+  template <class U> DefaultInitAllocator(const DefaultInitAllocator<U> &) noexcept {}
+  template <class U> void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void *>(p)) U;
+  }
+  template <class U, class... Args> void construct(U *p, Args &&...args) {
+    ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 class TableReader {
 public:
-  // Parses and validates the whole image; throws TableError naming `fileName`, what is
-  // wrong and where (entry index or file offset) when the file is damaged.
-  TableReader(std::string image, std::string fileName);
+  // Parses the image and validates its texts as `scanning` says; throws TableError naming
+  // `fileName`, what is wrong and where (entry index or file offset) when the file is damaged.
+  TableReader(std::string image, std::string fileName, TextScanning scanning = TextScanning::AtOnce);
 
   // The same over an image that the caller owns and keeps unchanged while the reader lives
   // (a mapped file, for instance): nothing of it is copied.
-  static TableReader overBorrowedImage(std::string_view image, std::string fileName);
+  static TableReader overBorrowedImage(std::string_view image, std::string fileName,
+                                       TextScanning scanning = TextScanning::AtOnce);
 
   std::size_t count() const;
   // Entry i as its entry line; lines can be taken one at a time.
@@ -76,10 +111,16 @@ public:
   std::size_t appendLinesUntil(std::string &out, std::size_t first, std::size_t enough) const;
   std::vector<std::string> lines() const;
   // Writes the lines of entries first to last - 1, a batch at a time, into the room `room`
-  // gives: the road for filling one block with many lines, without a string per line.
-  void writeLines(LineRoom &room, std::size_t first, std::size_t last) const;
-  // The bytes of all entry lines together.
-  std::uint64_t lineBytes() const { return m_lineBytes; }
+  // gives: the road for filling one block with many lines, without a string per line. Scans
+  // the texts of entries not scanned yet up to `last` first, batch by batch; throws TableError
+  // as the constructor does when one of them is damaged.
+  void writeLines(LineRoom &room, std::size_t first, std::size_t last);
+  // The bytes of all entry lines together, once every entry is scanned.
+  std::uint64_t lineBytes() const;
+  // Room to reserve for all entry lines before they are written: lineBytes() once every entry
+  // is scanned; before that, the most that lines can take when no two entries share text
+  // (entries that do can need more, which the room must then grow for).
+  std::uint64_t expectedLineBytes() const;
 
   // Says that the lines of entries before `first` have been taken: the reader may give the
   // memory of their key records and texts back to the system, where nothing later can need it
@@ -110,13 +151,18 @@ private:
   };
 
   void parse();
-  void scanTexts();
-  TextFacts scanTextAt(std::size_t entry, std::uint32_t offset) const;
+  bool offsetsInEntryOrder() const;
+  void scanTextsUpTo(std::size_t end);
+  TextFacts scanTextAt(std::size_t entry, std::string_view data, std::uint32_t offset) const;
   [[noreturn, gnu::cold]] void failEntry(std::size_t entry, const char *what) const;
-  void noteChanges(std::size_t entry, const KeyEntry &key, const TextFacts &text);
+  void noteChanges(std::size_t entry, const KeyEntry &key, std::size_t nameSize, const TextFacts &text);
+  [[gnu::cold]] void noteMarkedEntry(std::size_t entry, TextFacts text, bool nameBreak);
   [[noreturn]] void fail(const std::string &what) const;
   // Throws std::out_of_range unless entries [first, last) exist and have not been released.
+  void checkRange(std::size_t first, std::size_t last, const char *what) const;
+  // The same, and throws std::logic_error unless their texts have been scanned.
   void checkReadable(std::size_t first, std::size_t last, const char *what) const;
+  void checkScanned(std::size_t last, const char *what) const;
 
   TableReader(std::string image, std::string_view borrowed, std::string fileName);
   KeyEntry entry(std::size_t i) const;
@@ -125,7 +171,8 @@ private:
   }
   template <class More>
   std::size_t appendLinesWhile(std::string &out, std::size_t first, std::size_t last, More more) const;
-  static void writeLine(char *p, const KeyEntry &key, std::string_view textData, std::uint32_t length);
+  static void writeLine(char *p, std::size_t room, const KeyEntry &key, std::string_view textData,
+                        std::uint32_t length);
   std::string_view image() const;
   std::string_view textData() const;
 
@@ -140,10 +187,16 @@ private:
   std::string m_fileName;
   Span keytable; // the whole records of the key section
   Span m_textData;
-  std::vector<TextFacts> m_texts; // of each entry
-  std::vector<EntryChange> m_changes;
-  std::vector<std::size_t> m_lineBreaks;
   bool m_textsInEntryOrder = true; // no entry's text starts before the text of the entry before it
   std::size_t m_released = 0;      // entries before this one may no longer be read
-  std::uint64_t m_lineBytes = 0;   // of all entry lines together
+  // What the scan of the texts found so far, entry by entry: entries before m_texts.size() are
+  // scanned, and the changes, line breaks and sums below are theirs.
+  std::vector<TextFacts, DefaultInitAllocator<TextFacts>> m_texts;
+  std::vector<EntryChange> m_changes;
+  std::vector<std::size_t> m_lineBreaks;
+  std::uint64_t m_lineBytes = 0;       // of their lines together
+  std::uint64_t m_savedSize = 0;       // of their texts in a table written again
+  std::uint32_t m_lastOffset = 0;      // of the last entry scanned, while texts are in entry order
+  OffsetIndex m_seen;                  // the first entry with each text offset, when they are not
+  std::exception_ptr m_damage;         // what the scan found wrong, once it has
 };

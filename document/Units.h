@@ -90,6 +90,24 @@ inline bool overlappingSteps(std::size_t count, Step16 step16, Step8 step8) {
 #endif
 } // namespace detail
 
+// Most texts are no longer than this many characters.
+inline constexpr std::size_t kShortTextUnits = 32;
+
+// Writes the low bytes of the kShortTextUnits units at `from` to `to`, in a few fixed steps:
+// for a text of up to that length, where the bytes after it may be written too.
+inline void gatherShortText(char *to, const char *from) {
+#ifdef __SSE2__
+  const __m128i lowByte = _mm_set1_epi16(0x00FF);
+  for (std::size_t i = 0; i < kShortTextUnits; i += 16) {
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 2 * i)), lowByte);
+    const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 2 * i + 16)), lowByte);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), _mm_packus_epi16(a, b));
+  }
+#else
+  for (std::size_t i = 0; i < kShortTextUnits; ++i) to[i] = from[2 * i];
+#endif
+}
+
 // The text runs from `offset` to the first whole unit whose low byte is zero; a final odd
 // byte of the text data is no unit. Always inlined: at -O2 the compiler would call it, and
 // the per-entry loop of the reader then runs at less than half the speed.

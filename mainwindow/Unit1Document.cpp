@@ -96,9 +96,9 @@ void TForm1::openfile(const QString &fileName) {
   const FileStamp version = FileStamp::of(fileName);
   try {
     // Only a regular file is opened: a named pipe or a device would keep the window waiting or
-    // reading for ever. A file that cannot be read or is damaged throws here, before the editor
-    // is touched.
-    TableFile table(InputFile::open(path, InputKinds::RegularFilesOnly), Reading::Copy);
+    // reading for ever. A file that cannot be read throws here; a damaged text throws while the
+    // lines are made, which are handed to the editor only when all are made.
+    TableFile table(InputFile::open(path, InputKinds::RegularFilesOnly), Reading::Copy, TextScanning::WithTheLines);
     {
       LoadState state(*this);
       fillEditor(table.reader());
@@ -126,7 +126,7 @@ void TForm1::openfile(const QString &fileName) {
 void TForm1::fillEditor(TableReader &reader) {
   const std::size_t count = reader.count();
   LoadedLines lines;
-  lines.reserve(count, reader.lineBytes());
+  lines.reserve(count, reader.expectedLineBytes());
   BlockRoom room(lines);
   QElapsedTimer sinceStart;
   sinceStart.start();

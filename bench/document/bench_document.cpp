@@ -138,8 +138,8 @@ private:
 };
 
 // Loading as the editor's window loads: the image is handed over as a copied TableFile hands
-// it over (in a buffer advised to use huge pages, moved in, not copied), read, and its lines
-// written one after another into the block of the editor's line store. Freeing the previous
+// it over (in a buffer advised to use huge pages, moved in, not copied), and its lines written
+// one after another into the block of the editor's line store as their texts are scanned. Freeing the previous
 // iteration's lines is not part of loading.
 void BM_LoadLines(benchmark::State &state) {
   LineStore store;
@@ -151,9 +151,9 @@ void BM_LoadLines(benchmark::State &state) {
     adviseHugePages(image.data(), image.capacity());
     image = table().image;
     state.ResumeTiming();
-    const TableReader reader(std::move(image), "bench.jmq");
+    TableReader reader(std::move(image), "bench.jmq", TextScanning::WithTheLines);
     LoadedLines lines;
-    lines.reserve(reader.count(), reader.lineBytes());
+    lines.reserve(reader.count(), reader.expectedLineBytes());
     Room room(lines);
     reader.writeLines(room, 0, reader.count());
     store.load(std::move(lines));

@@ -1,5 +1,6 @@
 // Reading files into entry lines: the format's example, odd-but-valid files, and every refusal
 // next to its sound twin.
+#include "StringRoom.h"
 #include "TableBytes.h"
 #include "TableReader.h"
 
@@ -15,6 +16,18 @@ std::vector<std::string> linesOf(const std::string &image) { return TableReader(
 std::string refusal(const std::string &image) {
   try {
     TableReader reader(image, "t.jmq");
+    return "";
+  } catch (const TableError &e) {
+    return e.what();
+  }
+}
+
+// The same for a reader that scans the texts as it writes the lines, asked for all of them.
+std::string refusalWithTheLines(const std::string &image) {
+  try {
+    TableReader reader(image, "t.jmq", TextScanning::WithTheLines);
+    StringRoom room;
+    reader.writeLines(room, 0, reader.count());
     return "";
   } catch (const TableError &e) {
     return e.what();
@@ -86,29 +99,6 @@ TEST(TableReader, LinesOneAtATimeMatchAllAtOnce) {
 
 namespace {
 
-// A room that keeps the lines written into it, one after another, with their lengths.
-class StringRoom final : public LineRoom {
-public:
-  char *appendLinesRoom(std::span<const std::size_t> lengths) override {
-    const std::size_t at = bytes.size();
-    for (const std::size_t length : lengths) bytes.resize(bytes.size() + length, '?');
-    sizes.insert(sizes.end(), lengths.begin(), lengths.end());
-    return bytes.data() + at;
-  }
-  std::vector<std::string> lines() const {
-    std::vector<std::string> all;
-    std::size_t at = 0;
-    for (const std::size_t size : sizes) {
-      all.push_back(bytes.substr(at, size));
-      at += size;
-    }
-    return all;
-  }
-
-  std::string bytes;
-  std::vector<std::size_t> sizes;
-};
-
 // A table of `count` entries whose texts are long enough that a few dozen fill a page; the
 // last entry may point back at the text of the entry a quarter of the way in.
 std::string longTable(std::size_t count, bool lastSharesAnEarlierText) {
@@ -126,7 +116,7 @@ std::string longTable(std::size_t count, bool lastSharesAnEarlierText) {
 } // namespace
 
 TEST(TableReader, WritesLinesInBatchesIntoARoom) {
-  const TableReader reader(longTable(700, false), "t.jmq");
+  TableReader reader(longTable(700, false), "t.jmq");
   StringRoom room;
   reader.writeLines(room, 0, 300); // more than one batch
   reader.writeLines(room, 300, 700);
@@ -154,7 +144,105 @@ TEST(TableReader, ReleasedEntriesAreGoneAndTheRestReadsTheSame) {
     EXPECT_EQ(room.lines(), std::vector<std::string>(expected.begin() + 15'000, expected.end()));
     reader.releaseEntriesBefore(20'000);
     EXPECT_EQ(reader.lineBytes(), TableReader(image, "t.jmq").lineBytes());
+
+    // Scanned with the lines, as the window loads: the memory behind the load is given back as
+    // it goes, and the entry that points back at an earlier text still reads it.
+    TableReader loading(image, "t.jmq", TextScanning::WithTheLines);
+    StringRoom all;
+    for (std::size_t first = 0; first < 20'000; first += 512) {
+      loading.writeLines(all, first, std::min<std::size_t>(20'000, first + 512));
+      loading.releaseEntriesBefore(first + 512);
+    }
+    EXPECT_EQ(all.lines(), expected);
   }
+}
+
+namespace {
+
+// Whether `read` throws because the texts it needs are not scanned yet.
+template <class Read> bool refusedAsNotScanned(Read read) {
+  try {
+    read();
+  } catch (const std::logic_error &e) {
+    return std::string_view(e.what()).find("not scanned yet") != std::string_view::npos;
+  }
+  return false;
+}
+
+} // namespace
+
+// A reader that scans each text as it writes its line gives what a reader that scanned them all
+// first gives: the same lines (texts of every length from none to past the few-step size, near
+// the end of the text data too, names of every length), changes, line breaks and byte count.
+TEST(TableReader, ScanningWithTheLinesReadsAsScanningAtOnce) {
+  std::string keys, data;
+  for (std::size_t i = 0; i < 300; ++i) {
+    std::string chars;
+    for (std::size_t c = 0; c < i % 71; ++c) chars.push_back(static_cast<char>('a' + (i + c) % 26));
+    if (i % 17 == 3) chars += "]x";
+    if (i % 29 == 5) chars += "\n";
+    keys += key(static_cast<std::uint32_t>(data.size()), std::string("ABCDEFGH").substr(0, i % 9));
+    data += text(chars);
+  }
+  struct Case {
+    const char *what;
+    std::string image;
+    bool distinctTexts;
+  };
+  const Case cases[] = {{"texts of every length", file(keys, data), true},
+                        {"long texts", longTable(700, false), true},
+                        {"the last entry shares an earlier text", longTable(20'000, true), false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const TableReader atOnce(c.image, "t.jmq");
+    TableReader withTheLines(c.image, "t.jmq", TextScanning::WithTheLines);
+    const std::uint64_t expected = withTheLines.expectedLineBytes();
+    StringRoom room;
+    for (std::size_t first = 0; first < atOnce.count(); first += 123)
+      withTheLines.writeLines(room, first, std::min(atOnce.count(), first + 123));
+    EXPECT_EQ(room.lines(), atOnce.lines());
+    EXPECT_EQ(withTheLines.lineBytes(), atOnce.lineBytes());
+    if (c.distinctTexts) EXPECT_GE(expected, atOnce.lineBytes());
+    EXPECT_EQ(withTheLines.entriesWithLineBreaks(), atOnce.entriesWithLineBreaks());
+    ASSERT_EQ(withTheLines.changes().size(), atOnce.changes().size());
+    for (std::size_t i = 0; i < atOnce.changes().size(); ++i) {
+      EXPECT_EQ(withTheLines.changes()[i].entry, atOnce.changes()[i].entry) << i;
+      EXPECT_EQ(withTheLines.changes()[i].kind, atOnce.changes()[i].kind) << i;
+    }
+    // Once all are scanned, every other way of reading works too.
+    EXPECT_EQ(withTheLines.lines(), atOnce.lines());
+  }
+}
+
+// Until the lines are written, what needs their texts is refused, and entries not scanned yet
+// are not given back.
+TEST(TableReader, ScanningWithTheLinesReadsNothingBeforeItsTextIsScanned) {
+  const std::string image = longTable(700, false);
+  const TableReader atOnce(image, "t.jmq");
+  TableReader reader(image, "t.jmq", TextScanning::WithTheLines);
+  StringRoom room;
+  reader.writeLines(room, 0, 300);
+  EXPECT_EQ(reader.line(299), atOnce.line(299));
+  EXPECT_TRUE(refusedAsNotScanned([&] { reader.line(300); }));
+  EXPECT_TRUE(refusedAsNotScanned([&] { reader.lineShape(650); }));
+  EXPECT_TRUE(refusedAsNotScanned([&] { reader.changes(); }));
+  EXPECT_TRUE(refusedAsNotScanned([&] { reader.entriesWithLineBreaks(); }));
+  EXPECT_TRUE(refusedAsNotScanned([&] { reader.lineBytes(); }));
+  reader.releaseEntriesBefore(700);
+  reader.writeLines(room, 300, 700);
+  EXPECT_EQ(room.lines(), atOnce.lines());
+}
+
+// A damaged text stops the lines where it is, and the reader stays damaged.
+TEST(TableReader, ScanningWithTheLinesStaysDamagedOnceItFoundDamage) {
+  const std::string image = file(key(0, "A") + key(4, "B") + key(99, "C"), text("a") + text("b"));
+  TableReader reader(image, "t.jmq", TextScanning::WithTheLines);
+  StringRoom room;
+  reader.writeLines(room, 0, 2);
+  EXPECT_EQ(room.lines(), (std::vector<std::string>{"[A] a", "[B] b"}));
+  for (int attempt = 0; attempt < 2; ++attempt)
+    EXPECT_THROW(reader.writeLines(room, 2, 3), TableError) << attempt;
+  EXPECT_EQ(room.lines().size(), 2u);
 }
 
 // Each damaged file next to the smallest change that makes it sound, so that the refusal is
@@ -198,6 +286,8 @@ TEST(TableReader, RefusesDamagedFilesNamingFileWhatAndWhere) {
   for (const Case &c : cases) {
     EXPECT_EQ(refusal(c.damaged), c.message) << c.what;
     EXPECT_EQ(refusal(c.sound), "") << c.what << " (sound twin)";
+    EXPECT_EQ(refusalWithTheLines(c.damaged), c.message) << c.what << " (scanned with the lines)";
+    EXPECT_EQ(refusalWithTheLines(c.sound), "") << c.what << " (sound twin, scanned with the lines)";
   }
 }
 
@@ -274,8 +364,11 @@ TEST(TableReader, RefusesEntriesWhoseTextsTogetherExceedWhatATableCanHold) {
   for (std::size_t i = 0; i < kChars; ++i) data[2 * i] = 'x';
   std::string keys;
   for (int i = 0; i < 130; ++i) keys += key(0, "K");
-  EXPECT_EQ(refusal(file(keys, data)),
-            "t.jmq: entry 127: the texts of the entries up to here add up to more than a table's text data can "
-            "hold (4 GiB)");
+  const std::string message =
+      "t.jmq: entry 127: the texts of the entries up to here add up to more than a table's text data can hold "
+      "(4 GiB)";
+  EXPECT_EQ(refusal(file(keys, data)), message);
+  // Scanned with the lines, the refusal comes before the batch's lines are made.
+  EXPECT_EQ(refusalWithTheLines(file(keys, data)), message);
   EXPECT_EQ(refusal(file(keys.substr(0, 127 * 12), data)), "");
 }

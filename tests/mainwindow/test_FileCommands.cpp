@@ -85,19 +85,32 @@ TEST_F(FileCommands, OpenDoesNothingForCancelOrAMissingName) {
   EXPECT_TRUE(errorBoxes.isEmpty());
 }
 
+// The damage is found as the lines are made: in the first batch, or after a hundred thousand
+// lines, and then the lines made so far are dropped.
 TEST_F(FileCommands, DamagedFileIsReportedAndChangesNothing) {
   const QString good = writeTable("good.jmq", {"[A] a"});
   form->openfile(good);
-  std::string image = table({"[A] abc", "[B] def"});
-  image.resize(image.size() - 3); // the last text loses its terminating unit
-  openAnswer = writeBytes("bad.jmq", image);
-  action("FileOpenItem")->trigger();
-  ASSERT_EQ(errorBoxes.size(), 1);
-  EXPECT_TRUE(errorBoxes[0].contains("bad.jmq")) << errorBoxes[0].toStdString();
-  EXPECT_EQ(lines(), std::vector<std::string>{"[A] a"});
-  EXPECT_EQ(form->currentfile(), good);
-  EXPECT_FALSE(form->loading());
-  EXPECT_TRUE(action("FileOpenItem")->isEnabled());
+  for (const std::size_t entries : {std::size_t{2}, std::size_t{100'000}}) {
+    SCOPED_TRACE(entries);
+    std::vector<std::string> entryLines;
+    for (std::size_t i = 0; i < entries; ++i) entryLines.push_back("[K" + std::to_string(i % 1000) + "] text");
+    std::string image = table(entryLines);
+    // The last entry's text offset (after the 8-byte header, 12 bytes a record) points far
+    // beyond the text data.
+    image.replace(8 + 12 * (entries - 1), 4, "\xF0\xFF\xFF\xFF", 4);
+    openAnswer = writeBytes("bad.jmq", image);
+    errorBoxes.clear();
+    action("FileOpenItem")->trigger();
+    ASSERT_EQ(errorBoxes.size(), 1);
+    EXPECT_TRUE(errorBoxes[0].contains("bad.jmq")) << errorBoxes[0].toStdString();
+    EXPECT_TRUE(errorBoxes[0].contains(QString("entry %1:").arg(entries - 1))) << errorBoxes[0].toStdString();
+    EXPECT_EQ(lines(), std::vector<std::string>{"[A] a"});
+    EXPECT_FALSE(model().buffer().modified());
+    EXPECT_FALSE(model().readOnly());
+    EXPECT_EQ(form->currentfile(), good);
+    EXPECT_FALSE(form->loading());
+    EXPECT_TRUE(action("FileOpenItem")->isEnabled());
+  }
 }
 
 // Opens a named pipe for writing as soon as anybody reads it, and closes it again: a window that
