@@ -202,7 +202,9 @@ TEST(TableReader, ScanningWithTheLinesReadsAsScanningAtOnce) {
       withTheLines.writeLines(room, first, std::min(atOnce.count(), first + 123));
     EXPECT_EQ(room.lines(), atOnce.lines());
     EXPECT_EQ(withTheLines.lineBytes(), atOnce.lineBytes());
-    if (c.distinctTexts) EXPECT_GE(expected, atOnce.lineBytes());
+    if (c.distinctTexts) {
+      EXPECT_GE(expected, atOnce.lineBytes());
+    }
     EXPECT_EQ(withTheLines.entriesWithLineBreaks(), atOnce.entriesWithLineBreaks());
     ASSERT_EQ(withTheLines.changes().size(), atOnce.changes().size());
     for (std::size_t i = 0; i < atOnce.changes().size(); ++i) {
