@@ -12,22 +12,15 @@ namespace {
 
 std::vector<std::string> linesOf(const std::string &image) { return TableReader(image, "t.jmq").lines(); }
 
-// The message of the refusal, or "" when the file is read.
-std::string refusal(const std::string &image) {
+// The message of the refusal, or "" when the file is read. A reader that scans the texts as it
+// writes the lines is asked for all of them.
+std::string refusal(const std::string &image, TextScanning scanning = TextScanning::AtOnce) {
   try {
-    TableReader reader(image, "t.jmq");
-    return "";
-  } catch (const TableError &e) {
-    return e.what();
-  }
-}
-
-// The same for a reader that scans the texts as it writes the lines, asked for all of them.
-std::string refusalWithTheLines(const std::string &image) {
-  try {
-    TableReader reader(image, "t.jmq", TextScanning::WithTheLines);
-    StringRoom room;
-    reader.writeLines(room, 0, reader.count());
+    TableReader reader(image, "t.jmq", scanning);
+    if (scanning == TextScanning::WithTheLines) {
+      StringRoom room;
+      reader.writeLines(room, 0, reader.count());
+    }
     return "";
   } catch (const TableError &e) {
     return e.what();
@@ -288,8 +281,8 @@ TEST(TableReader, RefusesDamagedFilesNamingFileWhatAndWhere) {
   for (const Case &c : cases) {
     EXPECT_EQ(refusal(c.damaged), c.message) << c.what;
     EXPECT_EQ(refusal(c.sound), "") << c.what << " (sound twin)";
-    EXPECT_EQ(refusalWithTheLines(c.damaged), c.message) << c.what << " (scanned with the lines)";
-    EXPECT_EQ(refusalWithTheLines(c.sound), "") << c.what << " (sound twin, scanned with the lines)";
+    EXPECT_EQ(refusal(c.damaged, TextScanning::WithTheLines), c.message) << c.what << " (scanned with the lines)";
+    EXPECT_EQ(refusal(c.sound, TextScanning::WithTheLines), "") << c.what << " (sound twin, scanned with the lines)";
   }
 }
 
@@ -371,6 +364,6 @@ TEST(TableReader, RefusesEntriesWhoseTextsTogetherExceedWhatATableCanHold) {
       "(4 GiB)";
   EXPECT_EQ(refusal(file(keys, data)), message);
   // Scanned with the lines, the refusal comes before the batch's lines are made.
-  EXPECT_EQ(refusalWithTheLines(file(keys, data)), message);
+  EXPECT_EQ(refusal(file(keys, data), TextScanning::WithTheLines), message);
   EXPECT_EQ(refusal(file(keys.substr(0, 127 * 12), data)), "");
 }
