@@ -281,9 +281,9 @@ void TableReader::appendLine(std::string &out, std::size_t i) const {
   const KeyEntry key = entry(i);
   const std::string_view data = textData();
   const std::uint32_t length = m_texts[i].length;
-  const std::size_t start = out.size();
-  out.resize(start + lineLength(key, length));
-  writeLine(out.data() + start, lineLength(key, length), key, data, length);
+  const std::size_t start = out.size(), size = lineLength(key, length);
+  out.resize(start + size);
+  writeLine(out.data() + start, size, key, data, length);
 }
 
 void TableReader::appendLines(std::string &out, std::size_t first, std::size_t last) const {
@@ -307,7 +307,7 @@ std::size_t TableReader::appendLinesWhile(std::string &out, std::size_t first, s
     const std::uint32_t length = m_texts[i].length;
     const std::size_t start = out.size(), size = lineLength(key, length);
     out.resize(start + size + 1);
-    writeLine(out.data() + start, lineLength(key, length), key, data, length);
+    writeLine(out.data() + start, size, key, data, length);
     out[start + size] = '\n';
   }
   return i;

@@ -139,8 +139,8 @@ private:
 
 // Loading as the editor's window loads: the image is handed over as a copied TableFile hands
 // it over (in a buffer advised to use huge pages, moved in, not copied), and its lines written
-// one after another into the block of the editor's line store as their texts are scanned. Freeing the previous
-// iteration's lines is not part of loading.
+// one after another into the block of the editor's line store as their texts are scanned.
+// Freeing the previous iteration's lines is not part of loading.
 void BM_LoadLines(benchmark::State &state) {
   LineStore store;
   for (auto _ : state) {

@@ -4,6 +4,7 @@
 
 #include "TableReader.h"
 
+#include <numeric>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@ class StringRoom final : public LineRoom {
 public:
   char *appendLinesRoom(std::span<const std::size_t> lengths) override {
     const std::size_t at = bytes.size();
-    for (const std::size_t length : lengths) bytes.resize(bytes.size() + length, '?');
+    bytes.resize(at + std::accumulate(lengths.begin(), lengths.end(), std::size_t{0}), '?');
     sizes.insert(sizes.end(), lengths.begin(), lengths.end());
     return bytes.data() + at;
   }
