@@ -7,11 +7,16 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <stdexcept>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -32,15 +37,17 @@ void prefetchAhead(const char *record, const char *text) {
 }
 
 // Whether the name holds a carriage return or line feed: all 8 bytes of the field at once,
-// the bytes after the name masked off.
+// the bytes from the first zero byte on masked off. Without a branch: names of varying
+// lengths would mispredict one on nearly every entry.
 bool nameHoldsLineBreak(const KeyEntry &key, std::size_t nameSize) {
   if constexpr (std::endian::native == std::endian::little) {
     std::uint64_t v;
     std::memcpy(&v, key.name, sizeof v);
     const auto bytesEqual = [v](std::uint64_t c) { return texttable::markZeroBytes(v ^ (c * 0x0101010101010101u)); };
-    std::uint64_t hits = bytesEqual('\n') | bytesEqual('\r');
-    if (nameSize < sizeof v) hits &= (std::uint64_t{1} << (8 * nameSize)) - 1;
-    return hits != 0;
+    const std::uint64_t zeros = texttable::markZeroBytes(v);
+    // All bits below the first zero byte's mark; all bits when the name fills the field.
+    const std::uint64_t inName = (zeros & (~zeros + 1)) - 1;
+    return ((bytesEqual('\n') | bytesEqual('\r')) & inName) != 0;
   }
   return std::any_of(key.name, key.name + nameSize, [](char c) { return c == '\n' || c == '\r'; });
 }
@@ -100,7 +107,7 @@ TableReader TableReader::overBorrowedImage(std::string_view image, std::string f
 TableReader::TableReader(std::string image, std::string_view borrowed, std::string fileName)
     : m_image(std::move(image)), m_borrowed(borrowed), m_fileName(std::move(fileName)) {
   parse();
-  m_textsInEntryOrder = offsetsInEntryOrder();
+  surveyKeys();
   // Twelve bytes an entry: a large table fills megabytes of new memory here.
   m_texts.reserve(count());
   adviseHugePages(reinterpret_cast<char *>(m_texts.data()), m_texts.capacity() * sizeof(TextFacts));
@@ -120,12 +127,14 @@ void TableReader::parse() {
               static_cast<std::size_t>(layout.keyLength - layout.keyLength % texttable::kKeyEntrySize)};
 }
 
-// Inlined, as readtext is, into the per-entry loop of scanTextsUpTo: a call per entry would cost
+// Inlined, as readtext is, into the per-entry loop of scanTexts: a call per entry would cost
 // more than the scan of a short text.
-[[gnu::always_inline]] inline TableReader::TextFacts
-TableReader::scanTextAt(std::size_t entry, std::string_view data, std::uint32_t offset) const {
+[[gnu::always_inline]] inline TableReader::TextFacts TableReader::scanTextAt(std::size_t entry, std::string_view data,
+                                                                             std::uint32_t offset, char *copyShortTo,
+                                                                             bool &copied) const {
   try {
-    const textunits::TextScan scan = readtext(data, offset).scan;
+    const textunits::TextScan scan = readtext(data, offset, copyShortTo).scan;
+    copied = scan.copied;
     return {scan.length, scan.lastBracket, scan.endUnit, scan.unitAbove255, scan.lineBreak};
   } catch (const TableError &e) {
     failEntry(entry, e.what());
@@ -138,9 +147,7 @@ void TableReader::failEntry(std::size_t entry, const char *what) const {
 
 // Most entries have nothing to note: one test of all the marks together, without a branch per
 // mark, decides that; the rest is out of line, and takes its arguments in registers.
-[[gnu::always_inline]] inline void TableReader::noteChanges(std::size_t entry, const KeyEntry &key,
-                                                            std::size_t nameSize, const TextFacts &text) {
-  const bool nameBreak = nameHoldsLineBreak(key, nameSize);
+[[gnu::always_inline]] inline void TableReader::noteChanges(std::size_t entry, bool nameBreak, const TextFacts &text) {
   const bool marked = (text.lastBracket != textunits::kNoBracket) | text.unitAbove255 | (text.endUnit != 0) |
                       text.lineBreak | nameBreak;
   if (marked) [[unlikely]]
@@ -154,19 +161,98 @@ void TableReader::noteMarkedEntry(std::size_t entry, TextFacts text, bool nameBr
   if (text.lineBreak || nameBreak) m_lineBreaks.push_back(entry);
 }
 
-// Whether no entry's text starts before the text of the entry before it, as in files written
-// in order. Known before any text is scanned, so that the pages of texts already made into
-// lines can be given back during a load that scans as it goes: no later entry can need them.
-bool TableReader::offsetsInEntryOrder() const {
+// One pass over the key section, before any text is read, finds:
+// - whether no entry's text starts before the text of the entry before it, as in files written
+//   in order. Known before any text is scanned, so that the pages of texts already made into
+//   lines can be given back during a load that scans as it goes: no later entry can need them.
+// - whether any name field holds a CR or LF byte anywhere, even after its name: only then does
+//   the scan look for line breaks in each name. Four records at a time: 48 bytes, in three
+//   loads whose name bytes lie at fixed places.
+void TableReader::surveyKeys() {
   const char *keys = image().data() + keytable.start;
+  constexpr std::size_t kRecord = texttable::kKeyEntrySize;
   std::uint32_t previous = 0;
-  for (std::size_t i = 0; i < count(); ++i) {
-    const std::uint32_t offset = texttable::loadU32(keys + i * texttable::kKeyEntrySize);
-    if (offset < previous) return false;
-    previous = offset;
+  bool inOrder = true, lineBreakByte = false;
+  std::size_t i = 0;
+#ifdef __SSE2__
+  static_assert(kRecord == 12 && offsetof(KeyEntry, name) == 4, "four records are three loads of 16 bytes");
+  const auto breaks = [keys](std::size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(keys + at));
+    return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+  };
+  __m128i found[3] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+  for (; count() - i >= 4; i += 4) {
+    for (std::size_t k = 0; k < 3; ++k) found[k] = _mm_or_si128(found[k], breaks(i * kRecord + 16 * k));
+    for (std::size_t r = 0; r < 4; ++r) {
+      const std::uint32_t offset = texttable::loadU32(keys + (i + r) * kRecord);
+      inOrder &= offset >= previous;
+      previous = offset;
+    }
   }
-  return true;
+  // The name bytes of each of the three loads: bytes 4-11; 0-7 and 12-15; 0-3 and 8-15.
+  lineBreakByte = (_mm_movemask_epi8(found[0]) & 0x0FF0) | (_mm_movemask_epi8(found[1]) & 0xF0FF) |
+                  (_mm_movemask_epi8(found[2]) & 0xFF0F);
+#endif
+  for (; i < count(); ++i) {
+    const KeyEntry key = entry(i);
+    inOrder &= key.offset >= previous;
+    previous = key.offset;
+    lineBreakByte |= std::any_of(key.name, key.name + sizeof key.name, [](char c) { return c == '\n' || c == '\r'; });
+  }
+  m_textsInEntryOrder = inOrder;
+  m_namesMayBreakLines = lineBreakByte;
 }
+
+// Room for the lines of a load, a batch at a time, as the scan writes them: each line goes
+// where line() points, and took() says how long it came out. A batch asks its room for enough
+// bytes for a short text's line per entry, so that most lines need no test of their own; a
+// longer line asks for more, and starts a new batch when the room left is too small.
+class TableReader::LineBatch {
+public:
+  // The most bytes a line with a short text writes, the whole name field and the text's 32
+  // units copied in fixed-size steps.
+  static constexpr std::size_t kShortLineRoom = 1 + texttable::kNameSize + 2 + textunits::kShortTextUnits;
+
+  LineBatch(LineRoom *room, std::size_t lines) : m_room(room), m_left(lines) {}
+
+  // Where the next line goes, with room for at least `bytes` bytes there.
+  char *line(std::size_t bytes) {
+    if (m_count == kBatch || roomLeft() < bytes) [[unlikely]] {
+      const std::size_t size = std::max(bytes, std::min(kBatch, m_left) * kShortLineRoom);
+      m_at = handOver(*m_room, {m_lengths.data(), m_count}, size);
+      m_end = m_at + size;
+      m_count = 0;
+    }
+    return m_at;
+  }
+  std::size_t roomLeft() const { return static_cast<std::size_t>(m_end - m_at); }
+  void took(std::size_t length) {
+    m_lengths[m_count++] = length;
+    m_at += length;
+    --m_left;
+  }
+  // Hands the lines written so far to the room.
+  void flush() {
+    if (m_count > 0) m_room->take({m_lengths.data(), m_count});
+    m_count = 0;
+  }
+
+private:
+  static constexpr std::size_t kBatch = 256;
+
+  // Out of line, and without the batch's address, so that the compiler keeps the batch's
+  // pointers in registers throughout the scan.
+  [[gnu::noinline]] static char *handOver(LineRoom &room, std::span<const std::size_t> lengths, std::size_t size) {
+    if (!lengths.empty()) room.take(lengths);
+    return room.room(size);
+  }
+
+  LineRoom *m_room;
+  std::size_t m_left; // lines still to come
+  std::size_t m_count = 0;
+  char *m_at = nullptr, *m_end = nullptr;
+  std::array<std::size_t, kBatch> m_lengths;
+};
 
 // Scans the texts of the entries from the first one not scanned yet to `end`: checks that
 // each ends inside the text data and notes what would not survive a save. The texts of all
@@ -176,7 +262,11 @@ bool TableReader::offsetsInEntryOrder() const {
 // A text that several entries point at is scanned once. In files written in order an offset is
 // new, or equal to the one before, and costs no lookup; otherwise every offset is looked up
 // among those seen.
-void TableReader::scanTextsUpTo(std::size_t end) {
+//
+// With `lines`, each entry's line is written as its text is scanned: the name first, then a
+// short text's characters from the same reads that scan it; a longer or shared text is copied
+// after its scan.
+template <bool kWriteLines> void TableReader::scanTexts(std::size_t end, LineRoom *room) {
   std::size_t i = m_texts.size();
   if (end <= i) return;
   if (m_damage) std::rethrow_exception(m_damage);
@@ -188,19 +278,26 @@ void TableReader::scanTextsUpTo(std::size_t end) {
   TextFacts *texts = m_texts.data();
   std::uint64_t savedSize = m_savedSize, lineBytes = m_lineBytes;
   std::uint32_t lastOffset = m_lastOffset;
+  const bool inEntryOrder = m_textsInEntryOrder, namesMayBreakLines = m_namesMayBreakLines;
+  [[maybe_unused]] LineBatch lines(room, end - i);
   try {
     for (; i < end; ++i) {
       const KeyEntry key = texttable::loadKeyEntry(keys + i * texttable::kKeyEntrySize);
       prefetchAhead(keys + i * texttable::kKeyEntrySize, data.data() + key.offset);
+      const std::size_t nameSize = texttable::nameOf(key).size();
+      char *shortText = nullptr;
+      if constexpr (kWriteLines)
+        shortText = writeName(lines.line(LineBatch::kShortLineRoom), LineBatch::kShortLineRoom, key, nameSize);
+      bool copied = false;
       // The facts stay in registers for the rest of the entry's work; they are stored once.
       TextFacts text;
-      if (m_textsInEntryOrder) {
-        text = i > 0 && key.offset == lastOffset ? texts[i - 1] : scanTextAt(i, data, key.offset);
+      if (inEntryOrder) {
+        text = i > 0 && key.offset == lastOffset ? texts[i - 1] : scanTextAt(i, data, key.offset, shortText, copied);
         lastOffset = key.offset;
       } else if (const std::size_t known = m_seen.find(key.offset); known != OffsetIndex::kNone) {
         text = texts[known];
       } else {
-        text = scanTextAt(i, data, key.offset);
+        text = scanTextAt(i, data, key.offset, shortText, copied);
         m_seen.insert(key.offset, i);
       }
       texts[i] = text;
@@ -208,9 +305,16 @@ void TableReader::scanTextsUpTo(std::size_t end) {
       if (savedSize > std::numeric_limits<std::uint32_t>::max())
         fail("entry " + std::to_string(i) +
              ": the texts of the entries up to here add up to more than a table's text data can hold (4 GiB)");
-      const std::size_t nameSize = texttable::nameOf(key).size();
-      noteChanges(i, key, nameSize, text);
-      lineBytes += lineLength(key, text.length);
+      noteChanges(i, namesMayBreakLines && nameHoldsLineBreak(key, nameSize), text);
+      const std::size_t length = 1 + nameSize + 2 + text.length;
+      lineBytes += length;
+      if constexpr (kWriteLines) {
+        if (!copied) {
+          char *line = lines.line(length);
+          writeLine(line, lines.roomLeft(), key, data, text.length);
+        }
+        lines.took(length);
+      }
     }
   } catch (...) {
     // The reader stays damaged: every later call that needs a scan throws the same error.
@@ -218,9 +322,28 @@ void TableReader::scanTextsUpTo(std::size_t end) {
     m_damage = std::current_exception();
     throw;
   }
+  if constexpr (kWriteLines) lines.flush();
   m_savedSize = savedSize;
   m_lineBytes = lineBytes;
   m_lastOffset = lastOffset;
+}
+
+void TableReader::scanTextsUpTo(std::size_t end) { scanTexts<false>(end, nullptr); }
+
+// Writes "[" NAME "] " at `p`, where `room` bytes may be written, and returns where the text
+// goes. The whole name field goes in one fixed-size copy when there is room; the bytes after
+// the name are overwritten next.
+[[gnu::always_inline]] inline char *TableReader::writeName(char *p, std::size_t room, const KeyEntry &key,
+                                                           std::size_t nameSize) {
+  p[0] = '[';
+  if (1 + sizeof key.name <= room)
+    std::memcpy(p + 1, key.name, sizeof key.name);
+  else
+    std::memcpy(p + 1, key.name, nameSize);
+  p += 1 + nameSize;
+  p[0] = ']';
+  p[1] = ' ';
+  return p + 2;
 }
 
 // Fills lineLength(key, length) bytes at `p`, where `room` bytes may be written (at least the
@@ -229,25 +352,15 @@ void TableReader::scanTextsUpTo(std::size_t end) {
 // Inlined into the loops that write many lines: a call per line costs a tenth of the load.
 [[gnu::always_inline]] inline void TableReader::writeLine(char *p, std::size_t room, const KeyEntry &key,
                                                           std::string_view textData, std::uint32_t length) {
-  const std::size_t nameSize = texttable::nameOf(key).size();
   const char *units = textData.data() + key.offset;
-  p[0] = '[';
-  // The whole name field goes in one fixed-size copy when there is room; the bytes after
-  // the name are overwritten next.
-  if (1 + sizeof key.name <= room)
-    std::memcpy(p + 1, key.name, sizeof key.name);
-  else
-    std::memcpy(p + 1, key.name, nameSize);
-  p += 1 + nameSize;
-  p[0] = ']';
-  p[1] = ' ';
+  p = writeName(p, room, key, texttable::nameOf(key).size());
   // The text was found by readtext when the table was read; its length is kept.
   constexpr std::size_t kShort = textunits::kShortTextUnits;
   if (length <= kShort && room >= 1 + sizeof key.name + 2 + kShort &&
       textData.size() - key.offset >= 2 * kShort)
-    textunits::gatherShortText(p + 2, units);
+    textunits::gatherShortText(p, units);
   else
-    textunits::gatherLowBytes(p + 2, units, length);
+    textunits::gatherLowBytes(p, units, length);
 }
 
 KeyEntry TableReader::entry(std::size_t i) const {
@@ -343,10 +456,19 @@ void TableReader::releaseEntriesBefore(std::size_t first) {
   releasePages(bytes + m_textData.start, entry(first).offset);
 }
 
-// No reading ahead here: the scan has just gone through the same records and texts in the same
-// order (when it scans batch by batch here, the batch is still in the processor's cache).
+// Texts not scanned yet are scanned as their lines are written. Entries before `first` that
+// are not scanned yet are scanned first, without writing lines.
 void TableReader::writeLines(LineRoom &room, std::size_t first, std::size_t last) {
   checkRange(first, last, "writeLines");
+  scanTextsUpTo(first);
+  const std::size_t scanned = std::clamp(m_texts.size(), first, last);
+  writeScannedLines(room, first, scanned);
+  scanTexts<true>(last, &room);
+}
+
+// The lines of entries whose texts are scanned, a batch at a time, each batch's room asked
+// for its exact size.
+void TableReader::writeScannedLines(LineRoom &room, std::size_t first, std::size_t last) const {
   const char *keys = image().data() + keytable.start;
   const std::string_view data = textData();
   constexpr std::size_t kBatch = 256;
@@ -354,19 +476,19 @@ void TableReader::writeLines(LineRoom &room, std::size_t first, std::size_t last
   std::array<std::size_t, kBatch> lengths;
   for (std::size_t start = first; start < last; start += kBatch) {
     const std::size_t count = std::min(kBatch, last - start);
-    scanTextsUpTo(start + count);
     std::size_t total = 0;
     for (std::size_t i = 0; i < count; ++i) {
       batch[i] = texttable::loadKeyEntry(keys + (start + i) * texttable::kKeyEntrySize);
       lengths[i] = lineLength(batch[i], m_texts[start + i].length);
       total += lengths[i];
     }
-    char *out = room.appendLinesRoom({lengths.data(), count});
+    char *out = room.room(total);
     const char *const end = out + total;
     for (std::size_t i = 0; i < count; ++i) {
       writeLine(out, static_cast<std::size_t>(end - out), batch[i], data, m_texts[start + i].length);
       out += lengths[i];
     }
+    room.take({lengths.data(), count});
   }
 }
 

@@ -44,12 +44,17 @@ struct EntryChange {
   std::uint16_t unit = 0; // for CutAtUnit
 };
 
-// Where TableReader::writeLines puts lines: room for a batch of lines at a time. A line store
-// of its own (the editor's) offers it, so that lines go straight into its block.
+// Where TableReader::writeLines puts lines: a block that they are written into one after
+// another, a batch at a time. A line store of its own (the editor's) offers it, so that lines
+// go straight into its block.
 class LineRoom {
 public:
-  // Room for lines of these lengths, one after another: where the first one's bytes go.
-  virtual char *appendLinesRoom(std::span<const std::size_t> lengths) = 0;
+  // Room for at least `bytes` bytes after the lines taken so far: where the next line's bytes
+  // go. Asked again before lines are taken, it may move; what was written there is not kept.
+  virtual char *room(std::size_t bytes) = 0;
+  // Takes lines of these lengths, written one after another from where the last room() pointed,
+  // inside the room it gave.
+  virtual void take(std::span<const std::size_t> lengths) = 0;
 
 protected:
   ~LineRoom() = default;
@@ -111,9 +116,9 @@ public:
   std::size_t appendLinesUntil(std::string &out, std::size_t first, std::size_t enough) const;
   std::vector<std::string> lines() const;
   // Writes the lines of entries first to last - 1, a batch at a time, into the room `room`
-  // gives: the road for filling one block with many lines, without a string per line. Scans
-  // the texts of entries not scanned yet up to `last` first, batch by batch; throws TableError
-  // as the constructor does when one of them is damaged.
+  // gives: the road for filling one block with many lines, without a string per line. The
+  // texts of entries not scanned yet are scanned as their lines are written, from the same
+  // reads; throws TableError as the constructor does when one of them is damaged.
   void writeLines(LineRoom &room, std::size_t first, std::size_t last);
   // The bytes of all entry lines together, once every entry is scanned.
   std::uint64_t lineBytes() const;
@@ -150,12 +155,19 @@ private:
     bool lineBreak;
   };
 
+  class LineBatch;
+
   void parse();
-  bool offsetsInEntryOrder() const;
+  void surveyKeys();
   void scanTextsUpTo(std::size_t end);
-  TextFacts scanTextAt(std::size_t entry, std::string_view data, std::uint32_t offset) const;
+  // Scans the texts of the entries from the first one not scanned yet to `end`; and writes
+  // their lines into `room` as it goes, from the same reads of the texts, when kWriteLines.
+  template <bool kWriteLines> void scanTexts(std::size_t end, LineRoom *room);
+  void writeScannedLines(LineRoom &room, std::size_t first, std::size_t last) const;
+  TextFacts scanTextAt(std::size_t entry, std::string_view data, std::uint32_t offset, char *copyShortTo,
+                       bool &copied) const;
   [[noreturn, gnu::cold]] void failEntry(std::size_t entry, const char *what) const;
-  void noteChanges(std::size_t entry, const KeyEntry &key, std::size_t nameSize, const TextFacts &text);
+  void noteChanges(std::size_t entry, bool nameBreak, const TextFacts &text);
   [[gnu::cold]] void noteMarkedEntry(std::size_t entry, TextFacts text, bool nameBreak);
   [[noreturn]] void fail(const std::string &what) const;
   // Throws std::out_of_range unless entries [first, last) exist and have not been released.
@@ -171,6 +183,7 @@ private:
   }
   template <class More>
   std::size_t appendLinesWhile(std::string &out, std::size_t first, std::size_t last, More more) const;
+  static char *writeName(char *p, std::size_t room, const KeyEntry &key, std::size_t nameSize);
   static void writeLine(char *p, std::size_t room, const KeyEntry &key, std::string_view textData,
                         std::uint32_t length);
   std::string_view image() const;
@@ -188,6 +201,7 @@ private:
   Span keytable; // the whole records of the key section
   Span m_textData;
   bool m_textsInEntryOrder = true; // no entry's text starts before the text of the entry before it
+  bool m_namesMayBreakLines = true; // some name field holds a CR or LF byte
   std::size_t m_released = 0;      // entries before this one may no longer be read
   // What the scan of the texts found so far, entry by entry: entries before m_texts.size() are
   // scanned, and the changes, line breaks and sums below are theirs.

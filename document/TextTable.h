@@ -98,8 +98,11 @@ namespace texttable {
 // byte of each unit up to the first unit whose low byte is zero. Throws TableError when the
 // offset lies at or beyond the end of the text data or the text has no terminating unit.
 // Always inlined, as the scan is: the reader calls it once per entry of a large table.
-[[gnu::always_inline]] inline FoundText readtext(std::string_view textData, std::uint32_t offset) {
-  const textunits::TextScan scan = textunits::scanText(textData, offset);
+// With `copyShortTo`, a short text's characters are written there as it is found (see
+// textunits::scanText): a load that makes lines reads each text once.
+[[gnu::always_inline]] inline FoundText readtext(std::string_view textData, std::uint32_t offset,
+                                                 char *copyShortTo = nullptr) {
+  const textunits::TextScan scan = textunits::scanText(textData, offset, copyShortTo);
   if (scan.status != textunits::TextScan::Status::Ok) [[unlikely]]
     texttable::failText(textData, offset, scan.status);
   return {textData.data() + offset, scan};

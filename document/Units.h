@@ -26,6 +26,8 @@ struct TextScan {
   // The unit that ends the text: 0, or a unit whose low byte alone is zero (0x0100, 0x0A00)
   // that a reader of 16-bit characters would show, and read on after.
   std::uint16_t endUnit = 0;
+  // Whether the characters were written where scanText was asked to copy a short text.
+  bool copied = false;
 
   bool bracket() const { return lastBracket != kNoBracket; }
 };
@@ -44,29 +46,43 @@ inline __m128i load(const unsigned char *p) { return _mm_loadu_si128(reinterpret
 // Most texts end within 32 units. The 64 bytes at `p` (all inside the text data) are looked
 // at as one: no branch per block, so the varying place where a text ends costs no
 // mispredicted loop exit. False, with `scan` untouched, when no unit among them ends the text.
-inline bool scanShortText(const unsigned char *p, TextScan &scan) {
-  constexpr std::uint64_t kLow = 0x5555555555555555u, kHigh = ~kLow;
-  std::uint64_t zero = 0, special = 0;
-  for (int block = 0; block < 4; ++block) {
-    const __m128i v = load(p + 16 * block);
-    const __m128i marks = _mm_or_si128(equal(v, ']'), _mm_or_si128(equal(v, '\n'), equal(v, '\r')));
-    zero |= std::uint64_t{mask(equal(v, 0))} << (16 * block);
-    special |= std::uint64_t{mask(marks)} << (16 * block);
+// The units' low bytes are packed into 32 characters first, and the tests run on those: half
+// the compares of testing the bytes, and the characters are the text's copy, which goes to
+// `copyTo` (32 bytes) when it is given.
+inline bool scanShortText(const unsigned char *p, TextScan &scan, char *copyTo) {
+  const __m128i lowByte = _mm_set1_epi16(0x00FF);
+  const __m128i v0 = load(p), v1 = load(p + 16), v2 = load(p + 32), v3 = load(p + 48);
+  const __m128i chars0 = _mm_packus_epi16(_mm_and_si128(v0, lowByte), _mm_and_si128(v1, lowByte));
+  const __m128i chars1 = _mm_packus_epi16(_mm_and_si128(v2, lowByte), _mm_and_si128(v3, lowByte));
+  // Bit i for unit i of the 32 where `holds` does.
+  const auto units = [&](auto holds) { return mask(holds(chars0)) | mask(holds(chars1)) << 16; };
+  const unsigned ends = units([](__m128i c) { return equal(c, 0); });
+  if (!ends) return false;
+  if (copyTo) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(copyTo), chars0);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(copyTo + 16), chars1);
+    scan.copied = true;
   }
-  const std::uint64_t lowZero = zero & kLow;
-  if (!lowZero) return false;
-  const auto first = static_cast<unsigned>(__builtin_ctzll(lowZero));
-  const std::uint64_t inText = (std::uint64_t{1} << first) - 1;
-  scan.length = first / 2;
-  scan.unitAbove255 = (~zero & inText & kHigh) != 0;
-  // A "]", CR or LF is rare: which of them it is, is looked up byte by byte, in order.
-  for (std::uint64_t found = special & inText & kLow; found; found &= found - 1) {
-    const auto at = static_cast<unsigned>(__builtin_ctzll(found));
-    if (p[at] == ']')
-      scan.lastBracket = at / 2;
-    else
-      scan.lineBreak = true;
-  }
+  const auto length = static_cast<unsigned>(__builtin_ctz(ends));
+  const unsigned inText = (1u << length) - 1;
+  scan.length = length;
+  // A "]", a CR or LF and a unit above 255 are rare. One test finds whether any of them may be
+  // there: a character up to CR (a text holds no zero) or a high byte anywhere among the 32.
+  const unsigned maybeMarked = units([](__m128i c) {
+                                 return _mm_or_si128(equal(c, ']'), _mm_cmpeq_epi8(_mm_min_epu8(c, _mm_set1_epi8(13)), c));
+                               }) & inText;
+  const __m128i highBytes = _mm_andnot_si128(lowByte, _mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3)));
+  if (!maybeMarked && mask(_mm_cmpeq_epi8(highBytes, _mm_setzero_si128())) == 0xFFFF) [[likely]]
+    return true;
+  // Looked at closer: which of them the text holds, and the unit that ends it.
+  const unsigned brackets = units([](__m128i c) { return equal(c, ']'); }) & inText;
+  if (brackets) scan.lastBracket = 31 - static_cast<unsigned>(__builtin_clz(brackets));
+  scan.lineBreak = (units([](__m128i c) { return _mm_or_si128(equal(c, '\n'), equal(c, '\r')); }) & inText) != 0;
+  const __m128i highs0 = _mm_packus_epi16(_mm_srli_epi16(v0, 8), _mm_srli_epi16(v1, 8));
+  const __m128i highs1 = _mm_packus_epi16(_mm_srli_epi16(v2, 8), _mm_srli_epi16(v3, 8));
+  const unsigned above255 = ~(mask(equal(highs0, 0)) | mask(equal(highs1, 0)) << 16);
+  scan.unitAbove255 = (above255 & inText) != 0;
+  if (above255 >> length & 1) scan.endUnit = static_cast<std::uint16_t>(p[2 * length + 1] << 8);
   return true;
 }
 
@@ -111,7 +127,11 @@ inline void gatherShortText(char *to, const char *from) {
 // The text runs from `offset` to the first whole unit whose low byte is zero; a final odd
 // byte of the text data is no unit. Always inlined: at -O2 the compiler would call it, and
 // the per-entry loop of the reader then runs at less than half the speed.
-[[gnu::always_inline]] inline TextScan scanText(std::string_view textData, std::uint32_t offset) {
+// With `copyShortTo` (room for kShortTextUnits bytes), the characters of a short text are
+// written there from the same reads of its units, and `copied` says so; a longer text, or one
+// too near the end of the text data, is only scanned.
+[[gnu::always_inline]] inline TextScan scanText(std::string_view textData, std::uint32_t offset,
+                                                char *copyShortTo = nullptr) {
   TextScan scan;
   if (offset >= textData.size()) {
     scan.status = TextScan::Status::OffsetBeyondEnd;
@@ -119,6 +139,7 @@ inline void gatherShortText(char *to, const char *from) {
   }
   const auto *p = reinterpret_cast<const unsigned char *>(textData.data()) + offset;
   const std::size_t bytes = (textData.size() - offset) & ~std::size_t{1};
+  (void)copyShortTo; // only the vector steps copy
   const auto ended = [&] {
     scan.endUnit = static_cast<std::uint16_t>(p[2 * std::size_t{scan.length} + 1] << 8);
     return scan;
@@ -126,7 +147,7 @@ inline void gatherShortText(char *to, const char *from) {
   std::size_t at = 0;
 #ifdef __SSE2__
   using namespace detail;
-  if (bytes >= 64 && scanShortText(p, scan)) return ended();
+  if (bytes >= 2 * kShortTextUnits && scanShortText(p, scan, copyShortTo)) return scan;
   // Whole blocks of the text gather what they hold; the block with the terminating unit is
   // looked at only up to that unit.
   __m128i breaks = _mm_setzero_si128(), zeros = _mm_set1_epi8(-1);

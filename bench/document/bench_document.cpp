@@ -131,7 +131,8 @@ void BM_MemcpyToNewPages(benchmark::State &state) {
 class Room final : public LineRoom {
 public:
   explicit Room(LoadedLines &lines) : m_lines(lines) {}
-  char *appendLinesRoom(std::span<const std::size_t> lengths) override { return m_lines.appendLinesRoom(lengths); }
+  char *room(std::size_t bytes) override { return m_lines.room(bytes); }
+  void take(std::span<const std::size_t> lengths) override { m_lines.take(lengths); }
 
 private:
   LoadedLines &m_lines;

@@ -69,17 +69,18 @@ void LoadedLines::finishOwnLines() {
   m_ownLines.clear();
 }
 
-char *LoadedLines::appendLinesRoom(std::span<const std::size_t> lengths) {
+char *LoadedLines::room(std::size_t bytes) {
   finishOwnLines();
-  std::size_t total = 0;
-  for (const std::size_t length : lengths) total += length;
-  if (m_capacity - m_used < total) growTo(std::max(m_used + total, 2 * m_capacity));
-  char *at = m_bytes.get() + m_used;
-  // Chunk by chunk, the slices written in one tight loop: a load runs through here for every line.
+  if (m_capacity - m_used < bytes) growTo(std::max(m_used + bytes, 2 * m_capacity));
+  return m_bytes.get() + m_used;
+}
+
+void LoadedLines::take(std::span<const std::size_t> lengths) {
+  // Chunk by chunk, the slices made in one tight loop: a load runs through here for every line.
   for (std::size_t done = 0; done < lengths.size();) {
     std::vector<StoredLine> &chunk = lastChunk();
-    const std::size_t take = std::min(lengths.size() - done, kTargetChunk - chunk.size());
-    for (const std::size_t length : lengths.subspan(done, take)) {
+    const std::size_t count = std::min(lengths.size() - done, kTargetChunk - chunk.size());
+    for (const std::size_t length : lengths.subspan(done, count)) {
       if (length <= StoredLine::kMaxSliceLength && m_used + length <= StoredLine::kMaxSliceOffset) {
         chunk.push_back(StoredLine::slice(m_used, length));
       } else {
@@ -88,15 +89,15 @@ char *LoadedLines::appendLinesRoom(std::span<const std::size_t> lengths) {
       }
       m_used += length;
     }
-    done += take;
+    done += count;
   }
   m_count += lengths.size();
-  return at;
 }
 
 void LoadedLines::appendLine(std::string_view text) {
   const std::size_t length = text.size();
-  std::copy(text.begin(), text.end(), appendLinesRoom({&length, 1}));
+  std::copy(text.begin(), text.end(), room(length));
+  take({&length, 1});
 }
 
 // ---- LineSnapshot --------------------------------------------------------------------------

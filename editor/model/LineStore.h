@@ -49,9 +49,11 @@ public:
   // Room for `lines` lines of `bytes` bytes together: with the right figures the block is
   // allocated once and no byte is copied twice.
   void reserve(std::size_t lines, std::size_t bytes);
-  // Appends lines of the given lengths and returns where their bytes go, one line after
-  // another: the caller writes exactly their sum there before the next call.
-  char *appendLinesRoom(std::span<const std::size_t> lengths);
+  // Room for at least `bytes` bytes after the lines so far: where the next line's bytes go.
+  char *room(std::size_t bytes);
+  // Appends lines of these lengths, written one after another from where room() last pointed,
+  // inside the room it gave.
+  void take(std::span<const std::size_t> lengths);
   void appendLine(std::string_view text);
   std::size_t size() const { return m_count; }
 

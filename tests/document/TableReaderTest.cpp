@@ -182,17 +182,35 @@ TEST(TableReader, ScanningWithTheLinesReadsAsScanningAtOnce) {
     std::string image;
     bool distinctTexts;
   };
+  // Two texts longer than the room a batch of short lines asks for; and the same texts stored
+  // in reverse order, so that each offset is looked up among those seen.
+  const auto textOf = [](std::size_t i) {
+    return i % 300 == 100 ? std::string(30'000, 'L') : "short " + std::to_string(i);
+  };
+  std::string longKeys, longData, reversedKeys, reversedData;
+  for (std::size_t i = 0; i < 600; ++i) {
+    longKeys += key(static_cast<std::uint32_t>(longData.size()), "K" + std::to_string(i));
+    longData += text(textOf(i));
+    reversedData = text(textOf(i)) + reversedData;
+  }
+  for (std::size_t i = 0, start = reversedData.size(); i < 600; ++i) {
+    start -= text(textOf(i)).size();
+    reversedKeys += key(static_cast<std::uint32_t>(start), "K" + std::to_string(i));
+  }
   const Case cases[] = {{"texts of every length", file(keys, data), true},
                         {"long texts", longTable(700, false), true},
-                        {"the last entry shares an earlier text", longTable(20'000, true), false}};
+                        {"the last entry shares an earlier text", longTable(20'000, true), false},
+                        {"texts longer than a batch of lines", file(longKeys, longData), true},
+                        {"texts in reverse order", file(reversedKeys, reversedData), true}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     const TableReader atOnce(c.image, "t.jmq");
     TableReader withTheLines(c.image, "t.jmq", TextScanning::WithTheLines);
     const std::uint64_t expected = withTheLines.expectedLineBytes();
     StringRoom room;
-    for (std::size_t first = 0; first < atOnce.count(); first += 123)
-      withTheLines.writeLines(room, first, std::min(atOnce.count(), first + 123));
+    // Calls of fewer and of more lines than the reader writes in one batch, in turn.
+    for (std::size_t first = 0, step = 123; first < atOnce.count(); first += step, step = step == 123 ? 700 : 123)
+      withTheLines.writeLines(room, first, std::min(atOnce.count(), first + step));
     EXPECT_EQ(room.lines(), atOnce.lines());
     EXPECT_EQ(withTheLines.lineBytes(), atOnce.lineBytes());
     if (c.distinctTexts) {
@@ -322,6 +340,25 @@ TEST(TableReader, ListsEntriesWhoseNameOrTextHoldsALineBreak) {
                           text("ab") + text("x\ry") + text("p\nq")),
                      "t.jmq");
   EXPECT_EQ(reader.entriesWithLineBreaks(), (std::vector<std::size_t>{1, 2, 3, 5}));
+}
+
+// Name fields are looked through several records at a time: a line feed in any byte of any
+// entry's name is found, and one in the key records' offsets (10 here) is not.
+TEST(TableReader, FindsALineBreakInEveryPlaceOfANameField) {
+  const std::string data = text("abcd") + text("ab");
+  ASSERT_EQ(data.size(), 16u);
+  for (std::size_t entry = 0; entry <= 9; ++entry) {
+    for (std::size_t byte = 0; byte < 8; ++byte) {
+      std::string keys;
+      for (std::size_t i = 0; i < 9; ++i) {
+        std::string name = "NAMENAME";
+        if (i == entry) name[byte] = '\n';
+        keys += key(10, name);
+      }
+      const std::vector<std::size_t> expected = entry < 9 ? std::vector<std::size_t>{entry} : std::vector<std::size_t>{};
+      EXPECT_EQ(TableReader(file(keys, data), "t.jmq").entriesWithLineBreaks(), expected) << entry << ":" << byte;
+    }
+  }
 }
 
 // Entries that share a text, in order and out of it, read as if each had its own copy: the same

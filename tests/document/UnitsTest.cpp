@@ -44,6 +44,7 @@ char randomByte(std::mt19937 &rng) {
 TEST(Units, ScanMatchesReadingOneUnitAtATime) {
   std::mt19937 rng(99);
   std::uniform_int_distribution<int> length(0, 90);
+  int copies = 0;
   for (int round = 0; round < 20000; ++round) {
     std::string data(static_cast<std::size_t>(length(rng)), '\0');
     // Low bytes rarely zero, so that long texts turn up; high bytes zero but in every fourth
@@ -64,7 +65,20 @@ TEST(Units, ScanMatchesReadingOneUnitAtATime) {
     ASSERT_EQ(got.endUnit, want.endUnit) << round;
     ASSERT_EQ(got.unitAbove255, want.unitAbove255) << round;
     ASSERT_EQ(got.lineBreak, want.lineBreak) << round;
+    // Scanned again with room for a short text's copy: the same facts, and where it says it
+    // copied, the text's characters.
+    std::string copy(textunits::kShortTextUnits, '?');
+    const textunits::TextScan copying = textunits::scanText(data, offset, copy.data());
+    ASSERT_EQ(copying.length, want.length) << round;
+    ASSERT_EQ(copying.lastBracket, want.lastBracket) << round;
+    ASSERT_EQ(copying.endUnit, want.endUnit) << round;
+    ASSERT_EQ(copying.unitAbove255, want.unitAbove255) << round;
+    ASSERT_EQ(copying.lineBreak, want.lineBreak) << round;
+    if (!copying.copied) continue;
+    ++copies;
+    for (std::size_t i = 0; i < want.length; ++i) ASSERT_EQ(copy[i], data[offset + 2 * i]) << round << ":" << i;
   }
+  EXPECT_GT(copies, 1000);
 }
 
 TEST(Units, GatherAndSpreadMoveEveryCharacterOfAnyLength) {

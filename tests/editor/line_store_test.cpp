@@ -51,12 +51,15 @@ TEST(LineStore, LoadsBlocksWithoutReservingAndReadsEveryLine) {
   LineStore store;
   store.load(loaded(lines));
   EXPECT_EQ(contents(store), lines);
-  // Lines written through the room appendLinesRoom gives for a batch of lengths.
+  // Lines written into the room the block gives, then taken as a batch of lengths; room asked
+  // for and not used is written over by the next lines.
   LoadedLines block;
   block.reserve(4, 6);
   const std::size_t lengths[] = {3, 0, 2};
-  std::copy_n("abcde", 5, block.appendLinesRoom(lengths));
-  std::copy_n("fg", 2, block.appendLinesRoom({lengths + 2, 1})); // past the reserve: the block grows
+  std::copy_n("abcde??", 7, block.room(7));
+  block.take(lengths);
+  std::copy_n("fg", 2, block.room(2)); // past the reserve: the block grows
+  block.take({lengths + 2, 1});
   store.load(std::move(block));
   EXPECT_EQ(contents(store), (Lines{"abc", "", "de", "fg"}));
   store.clear();

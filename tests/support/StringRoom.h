@@ -4,6 +4,7 @@
 
 #include "TableReader.h"
 
+#include <cstdlib>
 #include <numeric>
 #include <span>
 #include <string>
@@ -11,11 +12,17 @@
 
 class StringRoom final : public LineRoom {
 public:
-  char *appendLinesRoom(std::span<const std::size_t> lengths) override {
-    const std::size_t at = bytes.size();
-    bytes.resize(at + std::accumulate(lengths.begin(), lengths.end(), std::size_t{0}), '?');
+  // Room asked for and not taken is filled with "?", so that a line left unwritten shows.
+  char *room(std::size_t size) override {
+    bytes.resize(taken);
+    bytes.resize(taken + size, '?');
+    return bytes.data() + taken;
+  }
+  void take(std::span<const std::size_t> lengths) override {
+    taken += std::accumulate(lengths.begin(), lengths.end(), std::size_t{0});
+    if (taken > bytes.size()) std::abort(); // lines past the room given
+    bytes.resize(taken);
     sizes.insert(sizes.end(), lengths.begin(), lengths.end());
-    return bytes.data() + at;
   }
   std::vector<std::string> lines() const {
     std::vector<std::string> all;
@@ -29,5 +36,7 @@ public:
 
   std::string bytes;
   std::vector<std::size_t> sizes;
-};
 
+private:
+  std::size_t taken = 0;
+};
