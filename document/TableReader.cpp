@@ -22,6 +22,10 @@ namespace {
 
 std::string bytes(std::uint64_t count) { return std::to_string(count) + " bytes"; }
 
+// The most bytes a line with a text of up to kShortTextUnits characters writes: the whole name
+// field and the text's units copied in fixed-size steps.
+constexpr std::size_t kShortLineRoom = 1 + texttable::kNameSize + 2 + textunits::kShortTextUnits;
+
 [[noreturn]] void failIn(const std::string &fileName, const std::string &what) {
   throw TableError(fileName + ": " + what);
 }
@@ -165,9 +169,9 @@ void TableReader::noteMarkedEntry(std::size_t entry, TextFacts text, bool nameBr
 // - whether no entry's text starts before the text of the entry before it, as in files written
 //   in order. Known before any text is scanned, so that the pages of texts already made into
 //   lines can be given back during a load that scans as it goes: no later entry can need them.
-// - whether any name field holds a CR or LF byte anywhere, even after its name: only then does
-//   the scan look for line breaks in each name. Four records at a time: 48 bytes, in three
-//   loads whose name bytes lie at fixed places.
+// - whether a name may hold a CR or LF: only then does the scan look for line breaks in each
+//   name. Four records at a time, 48 bytes in three loads whose name bytes lie at fixed places,
+//   where any such byte of a name field counts, even one after the name.
 void TableReader::surveyKeys() {
   const char *keys = image().data() + keytable.start;
   constexpr std::size_t kRecord = texttable::kKeyEntrySize;
@@ -197,7 +201,7 @@ void TableReader::surveyKeys() {
     const KeyEntry key = entry(i);
     inOrder &= key.offset >= previous;
     previous = key.offset;
-    lineBreakByte |= std::any_of(key.name, key.name + sizeof key.name, [](char c) { return c == '\n' || c == '\r'; });
+    lineBreakByte |= nameHoldsLineBreak(key, texttable::nameOf(key).size());
   }
   m_textsInEntryOrder = inOrder;
   m_namesMayBreakLines = lineBreakByte;
@@ -209,10 +213,6 @@ void TableReader::surveyKeys() {
 // longer line asks for more, and starts a new batch when the room left is too small.
 class TableReader::LineBatch {
 public:
-  // The most bytes a line with a short text writes, the whole name field and the text's 32
-  // units copied in fixed-size steps.
-  static constexpr std::size_t kShortLineRoom = 1 + texttable::kNameSize + 2 + textunits::kShortTextUnits;
-
   LineBatch(LineRoom *room, std::size_t lines) : m_room(room), m_left(lines) {}
 
   // Where the next line goes, with room for at least `bytes` bytes there.
@@ -287,7 +287,7 @@ template <bool kWriteLines> void TableReader::scanTexts(std::size_t end, LineRoo
       const std::size_t nameSize = texttable::nameOf(key).size();
       char *shortText = nullptr;
       if constexpr (kWriteLines)
-        shortText = writeName(lines.line(LineBatch::kShortLineRoom), LineBatch::kShortLineRoom, key, nameSize);
+        shortText = writeName(lines.line(kShortLineRoom), kShortLineRoom, key, nameSize);
       bool copied = false;
       // The facts stay in registers for the rest of the entry's work; they are stored once.
       TextFacts text;
@@ -306,7 +306,7 @@ template <bool kWriteLines> void TableReader::scanTexts(std::size_t end, LineRoo
         fail("entry " + std::to_string(i) +
              ": the texts of the entries up to here add up to more than a table's text data can hold (4 GiB)");
       noteChanges(i, namesMayBreakLines && nameHoldsLineBreak(key, nameSize), text);
-      const std::size_t length = 1 + nameSize + 2 + text.length;
+      const std::size_t length = lineLength(key, text.length);
       lineBytes += length;
       if constexpr (kWriteLines) {
         if (!copied) {
@@ -356,7 +356,7 @@ void TableReader::scanTextsUpTo(std::size_t end) { scanTexts<false>(end, nullptr
   p = writeName(p, room, key, texttable::nameOf(key).size());
   // The text was found by readtext when the table was read; its length is kept.
   constexpr std::size_t kShort = textunits::kShortTextUnits;
-  if (length <= kShort && room >= 1 + sizeof key.name + 2 + kShort &&
+  if (length <= kShort && room >= kShortLineRoom &&
       textData.size() - key.offset >= 2 * kShort)
     textunits::gatherShortText(p, units);
   else

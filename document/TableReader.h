@@ -201,7 +201,7 @@ private:
   Span keytable; // the whole records of the key section
   Span m_textData;
   bool m_textsInEntryOrder = true; // no entry's text starts before the text of the entry before it
-  bool m_namesMayBreakLines = true; // some name field holds a CR or LF byte
+  bool m_namesMayBreakLines = true; // a name may hold a CR or LF
   std::size_t m_released = 0;      // entries before this one may no longer be read
   // What the scan of the texts found so far, entry by entry: entries before m_texts.size() are
   // scanned, and the changes, line breaks and sums below are theirs.
