@@ -1,6 +1,6 @@
 #include "RecoveryKeeper.h"
 
-#include "model/EditorModel.h"
+#include "model/LineBuffer.h"
 
 #include <memory>
 #include <utility>
@@ -11,9 +11,9 @@ constexpr std::chrono::seconds kDelay{5};
 
 } // namespace
 
-RecoveryKeeper::RecoveryKeeper(const EditorModel &model, QString directory,
+RecoveryKeeper::RecoveryKeeper(const LineBuffer &lines, QString directory,
                                std::function<Origin()> origin, QObject *parent)
-    : QObject(parent), m_model(model), m_directory(std::move(directory)), m_origin(std::move(origin)) {
+    : QObject(parent), m_lines(lines), m_directory(std::move(directory)), m_origin(std::move(origin)) {
   m_delay.setSingleShot(true);
   m_delay.setInterval(kDelay);
   connect(&m_delay, &QTimer::timeout, this, &RecoveryKeeper::delayEnded);
@@ -36,7 +36,7 @@ void RecoveryKeeper::delayEnded() {
     m_copyAfterWrite = true;
     return;
   }
-  if (!m_model.buffer().modified()) {
+  if (!m_lines.modified()) {
     removeCopy();
     return;
   }
@@ -51,7 +51,7 @@ void RecoveryKeeper::writeSnapshot() {
     return;
   }
   const Origin origin = m_origin();
-  m_writer->write(own->copyPath(), RecoveryCopy{origin.fileName, origin.base, m_model.buffer().snapshot()});
+  m_writer->write(own->copyPath(), RecoveryCopy{origin.fileName, origin.base, m_lines.snapshot()});
   m_copyWanted = true;
   m_writing = true;
 }
@@ -70,11 +70,11 @@ void RecoveryKeeper::jobDone(const std::string &failure, RecoveryWriter::Job::Ki
   if (failure.empty()) {
     m_failureReported = false;
     emit copyUpdated();
-    return;
+  } else if (!m_failureReported) {
+    m_failureReported = true;
+    emit copyFailed(QString::fromStdString(failure));
   }
-  if (m_failureReported) return;
-  m_failureReported = true;
-  emit copyFailed(QString::fromStdString(failure));
+  emit attemptEnded();
 }
 
 RecoverySlot *RecoveryKeeper::slot(std::string *failure) {
@@ -93,7 +93,7 @@ std::string RecoveryKeeper::writeNow() {
   m_copyAfterWrite = false;
   // Nothing the writer still holds may land after this copy.
   m_writer->waitUntilIdle();
-  if (!m_model.buffer().modified()) {
+  if (!m_lines.modified()) {
     removeCopy();
     m_writer->waitUntilIdle();
     m_slot.reset(); // the process may end without its destructors: leave no lock file behind
@@ -104,7 +104,7 @@ std::string RecoveryKeeper::writeNow() {
   if (!own) return failure;
   const Origin origin = m_origin();
   try {
-    writeRecoveryFile(own->copyPath(), RecoveryCopy{origin.fileName, origin.base, m_model.buffer().snapshot()});
+    writeRecoveryFile(own->copyPath(), RecoveryCopy{origin.fileName, origin.base, m_lines.snapshot()});
   } catch (const std::exception &e) {
     return e.what();
   }

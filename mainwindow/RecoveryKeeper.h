@@ -28,7 +28,7 @@
 #include <memory>
 #include <optional>
 
-class EditorModel;
+class LineBuffer;
 
 class RecoveryKeeper : public QObject {
   Q_OBJECT
@@ -40,7 +40,7 @@ public:
     FileStamp base;
   };
 
-  RecoveryKeeper(const EditorModel &model, QString directory, std::function<Origin()> origin,
+  RecoveryKeeper(const LineBuffer &lines, QString directory, std::function<Origin()> origin,
                  QObject *parent = nullptr);
   ~RecoveryKeeper() override;
 
@@ -64,6 +64,8 @@ signals:
   void copyUpdated();
   // A copy could not be written or removed: the reason, once until a later attempt succeeds.
   void copyFailed(const QString &reason);
+  // An attempt to write or remove the copy ended, whether it succeeded or not.
+  void attemptEnded();
 
 private:
   void delayEnded();
@@ -74,7 +76,7 @@ private:
   // reported) when it cannot be made.
   RecoverySlot *slot(std::string *failure = nullptr);
 
-  const EditorModel &m_model;
+  const LineBuffer &m_lines;
   QString m_directory;
   std::function<Origin()> m_origin;
   QTimer m_delay;

@@ -1,7 +1,5 @@
 #include "RecoverySlot.h"
 
-#include "RecoveryFile.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +18,7 @@ namespace {
 
 const QString kCopySuffix = QStringLiteral(".copy");
 const QString kLockSuffix = QStringLiteral(".lock");
+const QString kDamagedSuffix = QStringLiteral(".damaged");
 
 [[noreturn]] void fail(const QString &what) {
   throw std::runtime_error(what.toStdString() + ": " + std::generic_category().message(errno));
@@ -85,8 +84,14 @@ QDateTime RecoverySlot::copyWritten() const { return QFileInfo(copyPath()).lastM
 
 void RecoverySlot::discard() && {
   QFile::remove(copyPath());
-  QFile::remove(copyPath() + QStringLiteral(".tmp"));
   release();
+}
+
+QString RecoverySlot::setAside() && {
+  const QString aside = m_directory + QLatin1Char('/') + m_id + kDamagedSuffix;
+  const bool moved = ::rename(QFile::encodeName(copyPath()).constData(), QFile::encodeName(aside).constData()) == 0;
+  release();
+  return moved ? aside : QString();
 }
 
 RecoverySlot RecoverySlot::create(const QString &directory) {
@@ -119,23 +124,19 @@ std::optional<RecoverySlot> RecoverySlot::lock(const QString &directory, const Q
   return RecoverySlot(directory, id, fd);
 }
 
-std::optional<RecoverySlot> RecoverySlot::claimLeftCopy(const QString &directory, const QString &fileName) {
+std::vector<RecoverySlot> RecoverySlot::claimLeftCopies(const QString &directory) {
   // Lock files without a copy, of processes that no longer run (killed after a save), go.
   for (const QFileInfo &lockFile : QDir(directory).entryInfoList({QStringLiteral("*") + kLockSuffix}, QDir::Files)) {
     const QString id = lockFile.fileName().chopped(kLockSuffix.size());
     if (QFileInfo::exists(directory + QLatin1Char('/') + id + kCopySuffix)) continue;
     lock(directory, id); // taken and given up at once: the slot removes a lock file without a copy
   }
+  std::vector<RecoverySlot> claimed;
   const QFileInfoList copies =
       QDir(directory).entryInfoList({QStringLiteral("*") + kCopySuffix}, QDir::Files, QDir::Time);
   for (const QFileInfo &copy : copies) {
-    auto slot = lock(directory, copy.fileName().chopped(kCopySuffix.size()));
-    if (!slot) continue; // its process runs, or another start took it just now
-    try {
-      if (readRecoveryHeader(slot->copyPath()).fileName == fileName) return slot;
-    } catch (const std::exception &) {
-      // Not readable: left for whoever can tell what it is.
-    }
+    // Nothing when its process runs, or another start took it just now.
+    if (auto slot = lock(directory, copy.fileName().chopped(kCopySuffix.size()))) claimed.push_back(std::move(*slot));
   }
-  return std::nullopt;
+  return claimed;
 }

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // $XDG_STATE_HOME/jmq-editor, or ~/.local/state/jmq-editor when XDG_STATE_HOME is unset or not
 // an absolute path.
@@ -23,11 +24,10 @@ public:
   // owner only). Throws std::runtime_error with the system's reason when it cannot be made.
   static RecoverySlot create(const QString &directory);
 
-  // The newest copy in `directory` that no running process owns and whose table file is
-  // `fileName` (absolute; empty for an unnamed document), now owned by this process. Copies
-  // that cannot be read are passed over and left where they are; lock files without a copy
-  // whose process no longer runs are cleared away.
-  static std::optional<RecoverySlot> claimLeftCopy(const QString &directory, const QString &fileName);
+  // Every copy in `directory` that no running process owns, newest first, each now owned by
+  // this process until its slot is given up. Lock files without a copy whose process no longer
+  // runs are cleared away.
+  static std::vector<RecoverySlot> claimLeftCopies(const QString &directory);
 
   RecoverySlot(RecoverySlot &&other) noexcept;
   RecoverySlot &operator=(RecoverySlot &&other) noexcept;
@@ -40,6 +40,10 @@ public:
   QDateTime copyWritten() const;
   // Removes the copy and the slot's files for good: a copy that the user gave up.
   void discard() &&;
+  // Moves a copy that cannot be read out of the way of later starts, keeping its bytes for
+  // whoever can tell what it is: renamed to <id>.damaged in the same folder. Returns the new
+  // name, or an empty text when it could not be renamed (it then stays where it is).
+  QString setAside() &&;
 
 private:
   RecoverySlot(QString directory, QString id, int lockFd);

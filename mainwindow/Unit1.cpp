@@ -3,10 +3,9 @@
 
 #include "Unit1.h"
 
+#include "DocumentSession.h"
 #include "ErrorReport.h"
-#include "FileWatch.h"
 #include "LocalFiles.h"
-#include "RecoveryKeeper.h"
 #include "TSynEdit.h"
 #include "WindowTexts.h"
 #include "model/EditorModel.h"
@@ -71,12 +70,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
   if (!Form1) Form1 = this;
   usePlatformPrompts();
   createComponents();
-  createRecovery();
-  m_fileWatch = new FileWatch(this);
-  // A change noticed while the window is active is looked at now; otherwise on activation.
-  connect(m_fileWatch, &FileWatch::activity, this, [this] {
-    if (isActiveWindow()) QMetaObject::invokeMethod(this, &TForm1::checkDiskFile, Qt::QueuedConnection);
-  });
+  createSession();
 }
 
 TForm1::~TForm1() {
@@ -116,20 +110,20 @@ void TForm1::usePlatformPrompts() {
                : OverwriteAnswer::Keep;
   };
   // Restoring is the default; Escape leaves the copy for a later start.
-  prompts.askRestore = [this](const QString &document, const QDateTime &written) {
-    const QString text = QStringLiteral("Unsaved edits of %1 were kept from an earlier run (%2).\n"
-                                        "Restore them?")
-                             .arg(document, QLocale().toString(written, QLocale::ShortFormat));
+  prompts.askRestore = [this](const prompts::LeftEdits &edits) {
     const QStringList buttons{QStringLiteral("Restore"), QStringLiteral("Discard"), QStringLiteral("Not now")};
     static constexpr RestoreAnswer kAnswers[] = {RestoreAnswer::Restore, RestoreAnswer::Discard, RestoreAnswer::Later};
-    return kAnswers[askWithButtons(this, QMessageBox::Question, text, buttons, 0, 2)];
+    // Edits older than the table's last version are not restored by Enter.
+    const int byDefault = edits.olderThanTable ? 2 : 0;
+    return kAnswers[askWithButtons(this, QMessageBox::Question, restoreQuestion(edits), buttons, byDefault, 2)];
   };
-  prompts.askReload = [this, title](const QString &changedFile) {
-    const auto answer = QMessageBox::question(
-        this, title,
-        QStringLiteral("%1 has been changed by another program.\nReload it?").arg(changedFile),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    return answer == QMessageBox::Yes ? ReloadAnswer::Reload : ReloadAnswer::Keep;
+  // Reloading gives the unsaved edits up: keeping them is the default and the answer of Escape.
+  prompts.confirmReload = [this](const QString &changedFile) {
+    const QString text = QStringLiteral("Reload %1 as the other program left it?\nYour unsaved edits will be lost.");
+    const QStringList buttons{QStringLiteral("Reload"), QStringLiteral("Keep my edits")};
+    return askWithButtons(this, QMessageBox::Warning, text.arg(changedFile), buttons, 1, 1) == 0
+               ? ReloadAnswer::Reload
+               : ReloadAnswer::Keep;
   };
   // The About box has no parent, so that it opens centred on the screen.
   prompts.showAbout = [title](const QString &text) {
@@ -143,15 +137,21 @@ void TForm1::usePlatformPrompts() {
 }
 
 void TForm1::FormCreate(const QStringList &arguments) {
-  if (arguments.size() >= 2 && isExistingFile(arguments.at(1))) openfile(arguments.at(1));
-  offerRecoveredEdits();
+  const bool named = arguments.size() >= 2 && isExistingFile(arguments.at(1));
+  if (named && openReported(arguments.at(1))) {
+    m_session->offerLeftEdits(DocumentSession::Offer::OfTable, arguments.at(1), DocumentSession::TableOpened::Yes);
+    return;
+  }
+  // Nothing opened (no file named, or it could not be read): the copies of a table that cannot
+  // be opened are among those offered now.
+  m_session->offerLeftEdits(DocumentSession::Offer::AtStartWithoutTable);
 }
 
 bool TForm1::mayReplaceDocument() {
   if (!model().buffer().modified()) return true;
   switch (prompts.askSaveChanges()) {
   case SaveChoice::Discard:
-    m_recovery->forget();
+    m_session->editsGivenUp();
     return true;
   case SaveChoice::Cancel:
     return false;
@@ -164,9 +164,7 @@ bool TForm1::mayReplaceDocument() {
 void TForm1::FileNewItemClick() {
   if (m_loading || !mayReplaceDocument()) return;
   model().buffer().clear();
-  m_currentfile.clear();
-  m_fileWatch->stop();
-  m_recovery->forget();
+  m_session->startUnnamed();
 }
 
 void TForm1::openbuttonClick() {
@@ -174,20 +172,20 @@ void TForm1::openbuttonClick() {
   const QString name = prompts.chooseOpenFile();
   if (name.isEmpty() || !isExistingFile(name)) return;
   if (!mayReplaceDocument()) return;
-  openfile(name);
+  openTable(name);
 }
 
 void TForm1::FileSaveItemClick() { save(); }
 
 TForm1::SaveResult TForm1::save() {
   if (m_loading) return SaveResult::Cancelled;
-  if (isExistingFile(m_currentfile)) {
-    const SaveResult result = savefile(m_currentfile);
+  if (isExistingFile(currentfile())) {
+    const SaveResult result = savefile(currentfile());
     // The save may have changed currentfile; while it names a file, that was the Save.
-    if (isExistingFile(m_currentfile)) return result;
+    if (isExistingFile(currentfile())) return result;
   }
   // A name that names no file turns Save into Save As, which starts where that file was.
-  return saveAs(m_currentfile);
+  return saveAs(currentfile());
 }
 
 void TForm1::FileSaveAsItemClick() {
@@ -217,7 +215,7 @@ void TForm1::closeEvent(QCloseEvent *event) {
     return;
   }
   // A clean exit: the edits were saved or given up, or there were none.
-  if (!m_closeAsksNothing) m_recovery->forget();
+  if (!m_closeAsksNothing) m_session->editsGivenUp();
   FindDialog1->close();
   ReplaceDialog1->close();
   if (m_helpWindow) m_helpWindow->close();
@@ -229,7 +227,7 @@ void TForm1::RQV_dragdrop1filesdropped(int /*numitems*/, const QStringList &list
   const QString &name = list.constFirst();
   if (!isExistingFile(name)) return;
   if (!mayReplaceDocument()) return;
-  openfile(name);
+  openTable(name);
 }
 
 void TForm1::HelpContentsItemClick() {

@@ -9,23 +9,23 @@
 // private; every component carries its name as its object name.
 
 #include "FindDialogs.h"
+#include "Prompts.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <string>
+#include <vector>
 
+class DocumentSession;
 class EditorModel;
-class FileWatch;
+class NoticeBar;
 class QAction;
-class QDateTime;
 class QListWidget;
 class QMenu;
 class QToolBar;
-class RecoveryKeeper;
-class TableReader;
+struct EntryChange;
 class TKestobtn;
 class TRQV_dragdrop;
 class TRQV_progressbar;
@@ -38,43 +38,29 @@ public:
   explicit TForm1(QWidget *parent = nullptr);
   ~TForm1() override;
 
-  // Answers of the user to the questions the window asks. The window starts with the real
-  // dialogs; tests put their own answers in place.
-  enum class SaveChoice { Save, Discard, Cancel };
-  enum class OverwriteAnswer { Replace, Keep };
-  enum class ReloadAnswer { Reload, Keep };
-  // Later leaves a recovered copy where it is, for a later start.
-  enum class RestoreAnswer { Restore, Discard, Later };
-  struct Prompts {
-    std::function<QString()> chooseOpenFile; // empty when cancelled
-    // Empty when cancelled; `suggested` (may be empty) is the name the dialog starts with.
-    std::function<QString(const QString &suggested)> chooseSaveFile;
-    std::function<SaveChoice()> askSaveChanges;
-    std::function<OverwriteAnswer(const QString &existingFile)> confirmReplace;
-    // Another program changed the file since this window loaded or saved it.
-    std::function<OverwriteAnswer(const QString &changedFile)> confirmOverwriteChanged;
-    std::function<ReloadAnswer(const QString &changedFile)> askReload;
-    // Unsaved edits of `document` (a file name, or a description of an unnamed document) that
-    // an earlier run left in a recovery copy written at `written`.
-    std::function<RestoreAnswer(const QString &document, const QDateTime &written)> askRestore;
-    std::function<void(const QString &text)> showAbout;
-    std::function<void(const QString &text)> showWarning;
-  };
+  // Answers of the user to the questions the window asks (Prompts.h). The window starts with
+  // the real dialogs; tests put their own answers in place.
+  using SaveChoice = prompts::SaveChoice;
+  using OverwriteAnswer = prompts::OverwriteAnswer;
+  using ReloadAnswer = prompts::ReloadAnswer;
+  using RestoreAnswer = prompts::RestoreAnswer;
   Prompts prompts;
 
   // Start-up: opens the file named by the first parameter after the program's name when it
   // names an existing file; further parameters are ignored. Then offers the unsaved edits that
-  // an earlier run left for that file (or for an unnamed document, when none is opened).
+  // earlier runs left for that file, or, when none was opened, those of unnamed documents and of
+  // tables that can no longer be opened.
   void FormCreate(const QStringList &arguments);
 
-  // Unit1Recovery.cpp. The process is told to end (SIGTERM and the like): the recovery copy is
-  // written at once; the reason when that failed, else an empty text.
+  // Unit1Recovery.cpp. The process is told to end (SIGTERM and the like, or the display went
+  // away): the recovery copy is written at once; the reason when that failed, else an empty text.
   std::string keepEditsForExit();
   // The desktop session ends. With MayAsk the usual question is asked; with NoQuestions the
   // edits go into the recovery copy. False when the user cancelled the session's end.
   enum class SessionEnd { MayAsk, NoQuestions };
   bool commitData(SessionEnd end);
-  RecoveryKeeper &recovery() const { return *m_recovery; }
+  // The open table's life: its file, the watch on it, its recovery copy.
+  DocumentSession &session() const { return *m_session; }
 
   // The document routines, which the commands, the command line and drops end in.
   // openfile loads a table in place of the editor's lines; a name that names no file does
@@ -88,7 +74,7 @@ public:
   [[nodiscard]] SaveResult savefile(const QString &fileName);
   // Fills the check results panel; true when every line passes.
   bool checklines();
-  const QString &currentfile() const { return m_currentfile; }
+  const QString &currentfile() const;
   // A load is under way: file commands and drops are refused until it ends.
   bool loading() const { return m_loading; }
 
@@ -115,6 +101,8 @@ private:
   TSynEdit *editor = nullptr;
   QWidget *erroroutput = nullptr;
   QListWidget *errlist = nullptr;
+  // Notices about the open file, above the editor.
+  NoticeBar *notices = nullptr;
   TKestobtn *Kestobtn1 = nullptr;
   QWidget *display = nullptr;
   TRQV_progressbar *progressbar = nullptr;
@@ -179,8 +167,12 @@ private:
 
   // Unit1Document.cpp.
   class LoadState;
-  void fillEditor(TableReader &reader);
-  void warnAboutChanges(const TableReader &reader);
+  // Opens the table as a command of the user does: a failure is reported; true when it opened.
+  bool openReported(const QString &fileName);
+  // Opens the table and offers the unsaved edits that earlier runs left for it, also when it
+  // could not be opened.
+  void openTable(const QString &fileName);
+  void warnAboutChanges(const std::vector<EntryChange> &changes);
   void setFileCommandsEnabled(bool enabled);
   void setProgress(std::size_t done, std::size_t total);
 
@@ -193,20 +185,16 @@ private:
   SaveResult saveAs(const QString &suggested);
 
   // Unit1Recovery.cpp.
-  void createRecovery();
-  void offerRecoveredEdits();
+  void createSession();
 
-  // Unit1Watch.cpp: changes made to the current file by other programs.
+  // Unit1Watch.cpp: changes made to the current file by other programs, shown as a notice.
   void checkDiskFile();
-  bool mayOverwrite(const QString &target);
+  void reloadChangedFile();
 
-  QString m_currentfile;
-  FileWatch *m_fileWatch = nullptr;
-  RecoveryKeeper *m_recovery = nullptr;
+  DocumentSession *m_session = nullptr;
   // The user has already answered for the close that ends the session (or could not be
   // asked): that close asks nothing and leaves the recovery copy as it is. Reset by an edit.
   bool m_closeAsksNothing = false;
-  bool m_checkingDisk = false;
   bool m_loading = false;
   bool m_closeAfterLoad = false;
   QWidget *m_helpWindow = nullptr;

@@ -6,6 +6,7 @@
 #include "ErrorReport.h"
 #include "FindDialogs.h"
 #include "Kestobtn.h"
+#include "NoticeBar.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
 #include "TColor.h"
@@ -127,6 +128,10 @@ void TForm1::createPanels() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
+  notices = new NoticeBar(client);
+  notices->setObjectName(QStringLiteral("notices"));
+  column->addWidget(notices);
+
   editor = new TSynEdit(client);
   editor->setObjectName(QStringLiteral("editor"));
   editor->setAccessibleName(QStringLiteral("entry lines"));
@@ -190,6 +195,8 @@ void TForm1::createPanels() {
   column->addWidget(display);
 
   setCentralWidget(client);
+  // A choice made in a notice gives the keys back to the text.
+  connect(notices, &NoticeBar::choiceMade, editor, [this] { editor->setFocus(); });
   setTabOrder(editor, errlist);
   setTabOrder(errlist, Kestobtn1);
 }

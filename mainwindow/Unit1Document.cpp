@@ -1,17 +1,17 @@
 // TForm1's document routines: loading a table into the editor, the line check with its
-// panel, and saving the editor's lines as a table.
+// panel, and saving the editor's lines as a table. The reading and writing themselves, and the
+// file they make current, are the document session's.
 
 #include "Unit1.h"
 
 #include "BufferLines.h"
-#include "FileWatch.h"
+#include "DocumentSession.h"
+#include "ErrorReport.h"
 #include "LineCheck.h"
 #include "LocalFiles.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
-#include "RecoveryKeeper.h"
 #include "TSynEdit.h"
-#include "TableReader.h"
 #include "TableWriter.h"
 #include "model/EditorModel.h"
 
@@ -27,11 +27,6 @@ namespace {
 
 // Waiting events are processed at least this often while a table loads.
 constexpr qint64 kEventIntervalMs = 15;
-// Lines added between two looks at the clock.
-constexpr std::size_t kLinesPerClockCheck = 512;
-// Lines taken from the reader before it may give the memory they came from back (a multiple
-// of kLinesPerClockCheck).
-constexpr std::size_t kLinesPerRelease = 128 * kLinesPerClockCheck;
 // A load that runs longer than this shows its progress.
 constexpr qint64 kProgressDelayMs = 300;
 // A save in three steps: the check, building the file, writing it.
@@ -90,68 +85,53 @@ void TForm1::setProgress(std::size_t done, std::size_t total) {
   progressbar->setValue(static_cast<int>(done * 1000 / total));
 }
 
+const QString &TForm1::currentfile() const { return m_session->currentFile(); }
+
 void TForm1::openfile(const QString &fileName) {
   if (!isExistingFile(fileName)) return;
-  const std::string path = localPath(fileName);
-  const FileStamp version = FileStamp::of(fileName);
-  try {
-    // Only a regular file is opened: a named pipe or a device would keep the window waiting or
-    // reading for ever. A file that cannot be read throws here; a damaged text throws while the
-    // lines are made, which are handed to the editor only when all are made.
-    TableFile table(InputFile::open(path, InputKinds::RegularFilesOnly), Reading::Copy, TextScanning::WithTheLines);
-    {
-      LoadState state(*this);
-      fillEditor(table.reader());
-    }
-    m_currentfile = fileName;
-    m_fileWatch->follow(fileName, version);
-    model().buffer().markSaved();
-    m_recovery->forget();
-    warnAboutChanges(table.reader());
-  } catch (const std::bad_alloc &) {
-    // The lines are handed to the editor only once they are all made: it still holds its old ones.
-    throw TableError("not enough memory to open " + path);
+  std::vector<EntryChange> changes;
+  {
+    LoadState state(*this);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    qint64 lastEvents = 0;
+    changes = m_session->open(fileName, [&](std::size_t done, std::size_t total) {
+      const qint64 now = sinceStart.elapsed();
+      if (now - lastEvents < kEventIntervalMs) return;
+      if (now >= kProgressDelayMs) setProgress(done, total);
+      QApplication::processEvents();
+      lastEvents = sinceStart.elapsed();
+    });
   }
+  warnAboutChanges(changes);
   if (m_closeAfterLoad) {
     m_closeAfterLoad = false;
     close();
   }
 }
 
-// The entry lines are gathered first, one after another in one block, and handed to the
-// editor in one piece: the editor shows nothing of them before the load ends anyway (its line
-// list is in its update state), and one hand-over costs far less than a million single
-// additions. The file's memory is given back as its entries are taken, so that a large table
-// never costs its file and all its lines at once.
-void TForm1::fillEditor(TableReader &reader) {
-  const std::size_t count = reader.count();
-  LoadedLines lines;
-  lines.reserve(count, reader.expectedLineBytes());
-  BlockRoom room(lines);
-  QElapsedTimer sinceStart;
-  sinceStart.start();
-  qint64 lastEvents = 0;
-  for (std::size_t done = 0; done < count;) {
-    const std::size_t first = done;
-    done = std::min(count, done + kLinesPerClockCheck);
-    reader.writeLines(room, first, done);
-    if (done % kLinesPerRelease == 0) reader.releaseEntriesBefore(done);
-    const qint64 now = sinceStart.elapsed();
-    if (now - lastEvents < kEventIntervalMs) continue;
-    if (now >= kProgressDelayMs) setProgress(done, count);
-    QApplication::processEvents();
-    lastEvents = sinceStart.elapsed();
-  }
-  model().buffer().load(std::move(lines));
+bool TForm1::openReported(const QString &fileName) {
+  // Before the window is shown (a start), the report has no window to stand over.
+  bool opened = false;
+  guarded(isVisible() ? this : nullptr, [&] {
+    openfile(fileName);
+    opened = true;
+  });
+  return opened;
 }
 
-void TForm1::warnAboutChanges(const TableReader &reader) {
-  const auto &changes = reader.changes();
+void TForm1::openTable(const QString &fileName) {
+  const bool opened = openReported(fileName);
+  m_session->offerLeftEdits(DocumentSession::Offer::OfTable, fileName,
+                            opened ? DocumentSession::TableOpened::Yes : DocumentSession::TableOpened::No);
+}
+
+void TForm1::warnAboutChanges(const std::vector<EntryChange> &changes) {
   if (changes.empty()) return;
   const QString count = changes.size() == 1 ? QStringLiteral("1 entry")
                                             : QStringLiteral("%1 entries").arg(changes.size());
   QString text =
-      QStringLiteral("%1 of %2 would change if the table were saved:\n").arg(count, m_currentfile);
+      QStringLiteral("%1 of %2 would change if the table were saved:\n").arg(count, currentfile());
   const std::size_t listed = std::min(changes.size(), kListedChanges);
   for (std::size_t i = 0; i < listed; ++i) text += QLatin1Char('\n') + describe(changes[i]);
   if (changes.size() > listed) text += QStringLiteral("\nand %1 more").arg(changes.size() - listed);
@@ -196,15 +176,10 @@ TForm1::SaveResult TForm1::savefile(const QString &fileName) {
   showStep(2);
   const QString target = forcedJmqName(fileName);
   // The forced extension can name another file than the one chosen: replace it only when asked.
-  if (target != fileName && target != m_currentfile && isExistingFile(target) &&
+  if (target != fileName && target != currentfile() && isExistingFile(target) &&
       prompts.confirmReplace(target) == OverwriteAnswer::Keep)
     return SaveResult::Cancelled;
-  if (!mayOverwrite(target)) return SaveResult::Cancelled;
-  // A failure leaves the old file as it was and the document modified: the report says why.
-  writeFileAtomically(localPath(target), image, SpecialTarget::Refuse);
-  m_fileWatch->follow(target, FileStamp::of(target));
-  m_currentfile = target;
-  model().buffer().markSaved();
-  m_recovery->forget();
+  if (!m_session->mayOverwrite(target)) return SaveResult::Cancelled;
+  m_session->save(target, image);
   return SaveResult::Written;
 }

@@ -1,7 +1,10 @@
 #include "WindowTexts.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <algorithm>
 
 namespace {
 
@@ -76,4 +79,32 @@ QString helpText() {
       "<tr><td>Shift+Ctrl+N / C / L</td><td>normal, column, line selection</td></tr>"
       "<tr><td>F1</td><td>about</td></tr>"
       "</table>");
+}
+
+QString howLongAgo(const QDateTime &then, const QDateTime &now) {
+  const qint64 seconds = std::max<qint64>(0, then.secsTo(now));
+  const auto count = [](qint64 n, const char *unit) {
+    return QStringLiteral("%1 %2%3 ago").arg(n).arg(QLatin1String(unit)).arg(n == 1 ? "" : "s");
+  };
+  if (seconds < 60) return QStringLiteral("less than a minute ago");
+  if (seconds < 3600) return count(seconds / 60, "minute");
+  if (seconds < 48 * 3600) return count(seconds / 3600, "hour");
+  return count(seconds / 86400, "day");
+}
+
+QString restoreQuestion(const prompts::LeftEdits &edits, const QDateTime &now) {
+  const QString document = edits.table.isEmpty() ? QStringLiteral("an unnamed document") : edits.table;
+  const auto when = [&now](const QDateTime &time) {
+    return QStringLiteral("%1, %2").arg(QLocale().toString(time, QLocale::ShortFormat), howLongAgo(time, now));
+  };
+  QString text = QStringLiteral("Unsaved edits of %1 were kept from an earlier run (%2).")
+                     .arg(document, when(edits.written));
+  if (edits.tableLost)
+    text += QStringLiteral("\nThe table can no longer be opened (removed, renamed or damaged): restored, "
+                           "the edits become an unnamed document, and Save asks where to write them.");
+  if (edits.olderThanTable)
+    text += QStringLiteral("\nThe table was written after this copy (%1): the copy holds older text than "
+                           "the table.")
+                .arg(when(edits.tableWritten));
+  return text + QStringLiteral("\nRestore them?");
 }

@@ -2,6 +2,9 @@
 // The fixed texts of the main window: the editor's opening text, the About box and the short
 // help shown by Help > Contents.
 
+#include "Prompts.h"
+
+#include <QDateTime>
 #include <QString>
 #include <string>
 #include <vector>
@@ -15,3 +18,10 @@ QString aboutText();
 
 // The help window's text (rich text): what an entry line is, the rules a line must meet, the keys.
 QString helpText();
+
+// "5 minutes ago" and the like: how long before `now` the time `then` was.
+QString howLongAgo(const QDateTime &then, const QDateTime &now);
+
+// The question about unsaved edits left by an earlier run: whose they are, when they were kept
+// and how long ago, and what restoring them means when the table is gone or newer than the copy.
+QString restoreQuestion(const prompts::LeftEdits &edits, const QDateTime &now = QDateTime::currentDateTime());

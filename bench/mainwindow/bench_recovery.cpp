@@ -17,6 +17,7 @@
 
 // Runs in bench_mainwindow, whose main() (bench_startup.cpp) makes the application.
 
+#include "DocumentSession.h"
 #include "RecoveryKeeper.h"
 #include "TSynEdit.h"
 #include "Unit1.h"
@@ -94,7 +95,7 @@ void BM_RecoveryCopyWhileTyping(benchmark::State &state) {
     model.setCaretXY({1, kLines / 2});
 
     // Typing alone: no copy is due within the measurement.
-    form.recovery().setDelay(std::chrono::hours(1));
+    form.session().recovery().setDelay(std::chrono::hours(1));
     QElapsedTimer alone;
     alone.start();
     const double typed = longestGapWhileTyping(form, [&] { return alone.elapsed() > 1500; });
@@ -110,9 +111,9 @@ void BM_RecoveryCopyWhileTyping(benchmark::State &state) {
 
     // Copies due at once, one after the other while typing goes on: harsher than the five
     // seconds between two copies in use, since the writer's work overlaps the next copy.
-    form.recovery().setDelay(std::chrono::milliseconds(0));
+    form.session().recovery().setDelay(std::chrono::milliseconds(0));
     int written = 0;
-    QObject::connect(&form.recovery(), &RecoveryKeeper::copyUpdated, [&] { ++written; });
+    QObject::connect(&form.session().recovery(), &RecoveryKeeper::copyUpdated, [&] { ++written; });
     CommandExecutor(model).execute(ecChar, 'x');
     const double gap = longestGapWhileTyping(form, [&] { return written >= kCopies; });
     if (written < kCopies) {
@@ -121,7 +122,7 @@ void BM_RecoveryCopyWhileTyping(benchmark::State &state) {
     }
     stall = std::min(stall, gap);
     stallWorst = std::max(stallWorst, gap);
-    form.recovery().forget();
+    form.session().recovery().forget();
   }
   state.counters["lines"] = kLines;
   state.counters["stall_ms"] = stall;

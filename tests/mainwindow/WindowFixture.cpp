@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 
@@ -55,12 +56,13 @@ std::unique_ptr<TForm1> WindowFixture::makeWindow() {
     overwriteChangedAsked << file;
     return overwriteChangedAnswer;
   };
-  window->prompts.askReload = [this](const QString &file) {
+  window->prompts.confirmReload = [this](const QString &file) {
     reloadAsked << file;
     return reloadAnswer;
   };
-  window->prompts.askRestore = [this](const QString &document, const QDateTime &) {
-    restoreAsked << document;
+  window->prompts.askRestore = [this](const prompts::LeftEdits &edits) {
+    restoreAsked << (edits.table.isEmpty() ? QStringLiteral("an unnamed document") : edits.table);
+    restoreOffers.push_back(edits);
     return restoreAnswer;
   };
   window->prompts.showAbout = [this](const QString &text) { aboutShown << text; };
@@ -91,6 +93,24 @@ std::string WindowFixture::readBytes(const QString &file) const {
 }
 
 QAction *WindowFixture::action(const char *name) const { return component<QAction>(name); }
+
+QString WindowFixture::notice(NoticeBar::Topic topic) const { return component<NoticeBar>("notices")->text(topic); }
+
+int WindowFixture::noticesShown() const {
+  int shown = 0;
+  for (const QWidget *notice : component<NoticeBar>("notices")->findChildren<QWidget *>("notice"))
+    shown += notice->isVisibleTo(form.get()) ? 1 : 0;
+  return shown;
+}
+
+void WindowFixture::chooseInNotice(const QString &caption) {
+  for (QPushButton *button : component<NoticeBar>("notices")->findChildren<QPushButton *>()) {
+    if (button->text() != caption || !button->isVisibleTo(form.get())) continue;
+    button->click();
+    return;
+  }
+  throw std::runtime_error("no notice offers " + caption.toStdString());
+}
 TSynEdit *WindowFixture::editor() const { return component<TSynEdit>("editor"); }
 QListWidget *WindowFixture::errlist() const { return component<QListWidget>("errlist"); }
 

@@ -3,6 +3,8 @@
 // and answered with what the test set beforehand. Message boxes of the error report are
 // answered too, and their texts recorded.
 
+#include "NoticeBar.h"
+#include "TSynEdit.h"
 #include "Unit1.h"
 
 #include <QStringList>
@@ -54,6 +56,12 @@ protected:
   }
   template <class T> T *component(const char *name) const { return componentOf<T>(*form, name); }
   QAction *action(const char *name) const;
+  // The text of the notice of `topic` above the editor; empty when none stands.
+  QString notice(NoticeBar::Topic topic) const;
+  // How many notices stand above the editor.
+  int noticesShown() const;
+  // Clicks the button `caption` of a notice that stands.
+  void chooseInNotice(const QString &caption);
   TSynEdit *editor() const;
   QListWidget *errlist() const;
   // Drops `data` from the desktop on the editor, as the shell does; a drag of files passes
@@ -87,6 +95,7 @@ protected:
   QStringList overwriteChangedAsked;
   QStringList reloadAsked;
   QStringList restoreAsked;
+  std::vector<prompts::LeftEdits> restoreOffers;
   QStringList aboutShown;
   QStringList warningsShown;
   // Texts of the error reports shown (message boxes answered with OK).

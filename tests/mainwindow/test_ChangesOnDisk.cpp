@@ -6,7 +6,9 @@
 #include "TableWriter.h"
 #include "model/EditorModel.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QPushButton>
 #include <QFile>
 #include <QMessageBox>
 #include <QTest>
@@ -108,79 +110,82 @@ TEST_F(ChangesOnDisk, SaveAsksBeforeReplacingAnotherProgramsVersionAndKeepsItByD
   }
 }
 
-TEST_F(ChangesOnDisk, ActivationOffersAReloadOrSaysTheEditsStay) {
+// However often another program rewrites the file, the window shows one notice and asks
+// nothing: what the user types while it stands goes into the document.
+TEST_F(ChangesOnDisk, AnotherProgramsChangesAreOneNoticeThatNeverTakesTheKeys) {
+  for (const bool modified : {false, true}) {
+    SCOPED_TRACE(modified ? "with unsaved edits" : "unmodified");
+    const QString file = writeTable("t.jmq", {"[A] mine"});
+    form->openfile(file);
+    ASSERT_EQ(noticesShown(), 0);
+    QTest::keyClick(editor(), Qt::Key_End);
+    if (modified) edit("x");
+    std::string typed = modified ? "x" : "";
+    for (int rewrite = 1; rewrite <= 4; ++rewrite) {
+      otherProgramWrites(file, table({"[A] theirs " + std::to_string(rewrite)}), Rewrite::InPlaceOtherSize);
+      ASSERT_TRUE(waitUntil([&] { return !notice(NoticeBar::Topic::FileOnDisk).isEmpty(); }));
+      EXPECT_TRUE(notice(NoticeBar::Topic::FileOnDisk).contains(file + " has been changed by another program"));
+      EXPECT_EQ(noticesShown(), 1) << "the notices stacked up";
+      // Typing goes on while it stands.
+      QTest::keyClicks(editor(), "ab");
+      typed += "ab";
+      EXPECT_EQ(lines(), std::vector<std::string>{"[A] mine" + typed});
+      // Another rewrite is another notice in the same place.
+      chooseInNotice("&Keep mine");
+      EXPECT_EQ(noticesShown(), 0);
+    }
+    EXPECT_TRUE(warningsShown.isEmpty() && reloadAsked.isEmpty() && errorBoxes.isEmpty()) << "a box was shown";
+    // What the user kept is saved only after the question about the other version.
+    overwriteChangedAnswer = Answer::Keep;
+    action("FileSaveItem")->trigger();
+    EXPECT_EQ(overwriteChangedAsked, QStringList{file});
+    EXPECT_EQ(readBytes(file), table({"[A] theirs 4"}));
+    overwriteChangedAsked.clear();
+  }
+}
+
+TEST_F(ChangesOnDisk, ReloadFromTheNoticeAsksOnlyWhenEditsWouldBeLost) {
   struct Case {
     const char *what;
     bool modified;
     Reload answer;
-    bool reloaded;
+    std::vector<std::string> lines;
   } cases[] = {
-      {"unmodified, reload", false, Reload::Reload, true},
-      {"unmodified, keep", false, Reload::Keep, false},
-      {"modified: no reload, a warning", true, Reload::Reload, false},
+      {"unmodified: reloads at once", false, Reload::Keep, {"[A] theirs"}},
+      {"edits, confirmed", true, Reload::Reload, {"[A] theirs"}},
+      {"edits, kept", true, Reload::Keep, {"x[A] mine"}},
   };
-  QWidget other;
-  other.show();
-  form->show();
-  activate(form.get()); // settles the activation that showing may bring later
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     const QString file = writeTable("t.jmq", {"[A] mine"});
     form->openfile(file);
     if (c.modified) edit("x");
-    const auto before = lines();
     reloadAsked.clear();
-    warningsShown.clear();
     reloadAnswer = c.answer;
-
-    activate(&other);
-    otherProgramWrites(file, table({"[A] theirs"}), Rewrite::InPlaceOtherSize);
-    QTest::qWait(50);
-    EXPECT_TRUE(reloadAsked.isEmpty() && warningsShown.isEmpty()) << "asked while inactive";
-
+    otherProgramWrites(file, table({"[A] theirs"}), Rewrite::RenamedOverSameSizeAndTime);
+    ASSERT_TRUE(waitUntil([&] { return noticesShown() == 1; }));
+    chooseInNotice("&Reload");
+    EXPECT_EQ(reloadAsked, c.modified ? QStringList{file} : QStringList{});
+    EXPECT_EQ(lines(), c.lines);
+    EXPECT_EQ(model().buffer().modified(), c.lines[0][0] == 'x');
+    EXPECT_EQ(noticesShown(), 0);
+    // The same version is not reported twice, also when the window is activated again.
+    form->show();
     activate(form.get());
-    ASSERT_TRUE(waitUntil([&] { return reloadAsked.size() + warningsShown.size() == 1; }));
-    if (c.modified) {
-      EXPECT_TRUE(reloadAsked.isEmpty());
-      EXPECT_TRUE(warningsShown[0].contains("changed by another program")) << warningsShown[0].toStdString();
-    } else {
-      EXPECT_EQ(reloadAsked, QStringList{file});
-    }
-    EXPECT_EQ(lines(), c.reloaded ? std::vector<std::string>{"[A] theirs"} : before);
-    EXPECT_EQ(model().buffer().modified(), c.modified);
-
-    // The same version is not reported twice.
-    activate(&other);
-    activate(form.get());
-    QTest::qWait(50);
-    EXPECT_EQ(reloadAsked.size() + warningsShown.size(), 1);
+    QCoreApplication::processEvents(); // the look at the file that the activation queued
+    EXPECT_EQ(noticesShown(), 0);
   }
 }
 
-TEST_F(ChangesOnDisk, AnActiveWindowNoticesAtOnce) {
-  const QString file = writeTable("t.jmq", {"[A] mine"});
-  form->openfile(file);
-  form->show();
-  activate(form.get());
-  reloadAnswer = Reload::Reload;
-  otherProgramWrites(file, table({"[A] theirs"}), Rewrite::RenamedOverSameSizeAndTime);
-  ASSERT_TRUE(waitUntil([&] { return reloadAsked.size() == 1; }));
-  EXPECT_EQ(lines(), std::vector<std::string>{"[A] theirs"});
-}
-
-TEST_F(ChangesOnDisk, AVanishedFileIsReportedAndSaveAsksWhereItWas) {
+TEST_F(ChangesOnDisk, AVanishedFileIsANoticeAndSaveAsksWhereItWas) {
   const QString file = writeTable("t.jmq", {"[A] a"});
   form->openfile(file);
   edit("x");
-  QWidget other;
-  other.show();
-  form->show();
-  activate(form.get());
-  activate(&other);
   QFile::remove(file);
-  activate(form.get());
-  ASSERT_TRUE(waitUntil([&] { return warningsShown.size() == 1; }));
-  EXPECT_TRUE(warningsShown[0].contains("deleted or renamed")) << warningsShown[0].toStdString();
+  ASSERT_TRUE(waitUntil([&] { return !notice(NoticeBar::Topic::FileOnDisk).isEmpty(); }));
+  EXPECT_TRUE(notice(NoticeBar::Topic::FileOnDisk).contains("deleted or renamed"))
+      << notice(NoticeBar::Topic::FileOnDisk).toStdString();
+  EXPECT_TRUE(warningsShown.isEmpty());
 
   // Save falls back to the Save dialog, which starts at the vanished file; nothing asks
   // about another program's version, since there is none.
@@ -189,14 +194,43 @@ TEST_F(ChangesOnDisk, AVanishedFileIsReportedAndSaveAsksWhereItWas) {
   EXPECT_EQ(saveSuggested, QStringList{file});
   EXPECT_TRUE(overwriteChangedAsked.isEmpty());
   EXPECT_EQ(readBytes(file), table({"x[A] a"}));
+  EXPECT_EQ(noticesShown(), 0) << "the saved file is the current version";
 
   // Save As of its own accord starts without a name, as before.
   action("FileSaveAsItem")->trigger();
   EXPECT_EQ(saveSuggested, (QStringList{file, QString()}));
 }
 
+// A notice is an alert for screen readers, named by its text; its choices are buttons that the
+// keyboard reaches.
+TEST_F(ChangesOnDisk, TheNoticeIsAnAlertWithKeyboardChoices) {
+  const QString file = writeTable("t.jmq", {"[A] mine"});
+  form->openfile(file);
+  form->show();
+  otherProgramWrites(file, table({"[A] theirs"}), Rewrite::InPlaceOtherSize);
+  ASSERT_TRUE(waitUntil([&] { return noticesShown() == 1; }));
+  QWidget *shown = component<NoticeBar>("notices")->findChild<QWidget *>("notice");
+  QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(shown);
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+  EXPECT_EQ(alert->text(QAccessible::Name), notice(NoticeBar::Topic::FileOnDisk));
+  for (QPushButton *button : shown->findChildren<QPushButton *>()) {
+    EXPECT_EQ(button->focusPolicy() & Qt::TabFocus, Qt::TabFocus) << button->text().toStdString();
+    EXPECT_TRUE(button->text().contains('&')) << "no Alt key for " << button->text().toStdString();
+  }
+  // Alt+R reloads, and the keys go back to the text.
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  editor()->setFocus();
+  QTest::keyClick(editor(), Qt::Key_R, Qt::AltModifier);
+  // A button's Alt key presses it visibly: the click comes a moment later.
+  ASSERT_TRUE(waitUntil([&] { return lines() == std::vector<std::string>{"[A] theirs"}; }));
+  EXPECT_TRUE(editor()->hasFocus());
+}
+
 // The window's own questions, as Enter and Escape answer them: a save never replaces another
-// program's version by default, a recovered copy is restored by default and kept by Escape.
+// program's version by default, a reload never drops edits by default, a recovered copy is
+// restored by default unless it is older than its table, and Escape keeps it for later.
 TEST(WindowQuestions, EnterAndEscapeGiveTheSafeAnswers) {
   TForm1 form;
   const auto pressOnTheBox = [](Qt::Key key) {
@@ -210,13 +244,21 @@ TEST(WindowQuestions, EnterAndEscapeGiveTheSafeAnswers) {
     });
     press->start(5);
   };
-  const QDateTime written = QDateTime::currentDateTime();
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
     pressOnTheBox(key);
     EXPECT_EQ(form.prompts.confirmOverwriteChanged(QStringLiteral("t.jmq")), Answer::Keep) << key;
+    pressOnTheBox(key);
+    EXPECT_EQ(form.prompts.confirmReload(QStringLiteral("t.jmq")), Reload::Keep) << key;
   }
+  prompts::LeftEdits edits;
+  edits.table = QStringLiteral("/t.jmq");
+  edits.written = QDateTime::currentDateTime();
   pressOnTheBox(Qt::Key_Return);
-  EXPECT_EQ(form.prompts.askRestore(QStringLiteral("t.jmq"), written), TForm1::RestoreAnswer::Restore);
+  EXPECT_EQ(form.prompts.askRestore(edits), TForm1::RestoreAnswer::Restore);
   pressOnTheBox(Qt::Key_Escape);
-  EXPECT_EQ(form.prompts.askRestore(QStringLiteral("t.jmq"), written), TForm1::RestoreAnswer::Later);
+  EXPECT_EQ(form.prompts.askRestore(edits), TForm1::RestoreAnswer::Later);
+  edits.olderThanTable = true;
+  edits.tableWritten = edits.written.addSecs(60);
+  pressOnTheBox(Qt::Key_Return);
+  EXPECT_EQ(form.prompts.askRestore(edits), TForm1::RestoreAnswer::Later);
 }

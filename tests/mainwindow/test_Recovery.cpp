@@ -4,6 +4,7 @@
 
 #include "WindowFixture.h"
 
+#include "DocumentSession.h"
 #include "FileWatch.h"
 #include "RecoveryFile.h"
 #include "RecoveryLines.h"
@@ -33,7 +34,7 @@ class Recovery : public WindowFixture {
 protected:
   void SetUp() override {
     WindowFixture::SetUp();
-    form->recovery().setDelay(10ms);
+    form->session().recovery().setDelay(10ms);
   }
 
   QString copyFolder() const { return stateDir() + "/jmq-editor"; }
@@ -53,13 +54,13 @@ protected:
     form.reset();
     QDir(copyFolder()).removeRecursively();
     form = makeWindow();
-    form->recovery().setDelay(10ms);
+    form->session().recovery().setDelay(10ms);
   }
   // The process of `form` ends without a clean exit, and the program is started again.
   void killAndStartAgain(const QStringList &arguments) {
     form.reset();
     form = makeWindow();
-    form->recovery().setDelay(10ms);
+    form->session().recovery().setDelay(10ms);
     form->FormCreate(arguments);
   }
 };
@@ -92,9 +93,9 @@ TEST_F(Recovery, EditsReachACopyAndLeaveItWhenSavedOrUndone) {
 // A delay that each keystroke started anew would never end while typing goes on.
 TEST_F(Recovery, TypingThatGoesOnIsCopiedOncePerDelay) {
   constexpr int kDelayMs = 100;
-  form->recovery().setDelay(std::chrono::milliseconds(kDelayMs));
+  form->session().recovery().setDelay(std::chrono::milliseconds(kDelayMs));
   model().buffer().setLines({""});
-  QSignalSpy written(&form->recovery(), &RecoveryKeeper::copyUpdated);
+  QSignalSpy written(&form->session().recovery(), &RecoveryKeeper::copyUpdated);
   QElapsedTimer typing;
   typing.start();
   while (written.count() < 3 && typing.elapsed() < 30000) {
@@ -167,7 +168,7 @@ TEST_F(Recovery, TwoRunningWindowsNeverTakeEachOthersCopies) {
   editAndWaitForTheCopy(*form, "first ");
 
   std::unique_ptr<TForm1> second = makeWindow();
-  second->recovery().setDelay(10ms);
+  second->session().recovery().setDelay(10ms);
   second->FormCreate({"jmq-editor", file});
   EXPECT_TRUE(restoreAsked.isEmpty()) << "took the copy of a running window";
   CommandExecutor(modelOf(*second)).typeText("second ");
@@ -209,7 +210,7 @@ TEST_F(Recovery, TheEndOfTheSessionAsksOrKeepsTheEditsInTheCopy) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     startAfresh();
-    form->recovery().setDelay(1h); // only the session's end writes here
+    form->session().recovery().setDelay(1h); // only the session's end writes here
     model().buffer().clear();
     edit("[A] a");
     saveChangesAnswer = c.answer;
@@ -224,7 +225,8 @@ TEST_F(Recovery, TheEndOfTheSessionAsksOrKeepsTheEditsInTheCopy) {
     form->close();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(saveChangesAsked, c.end == TForm1::SessionEnd::MayAsk ? 1 : 0);
-    QTest::qWait(20);
+    // The window's end finishes whatever its copy writer was given: the copy is as it stays.
+    form.reset();
     EXPECT_EQ(copies().size(), c.copies);
     if (c.copies) {
       EXPECT_EQ(linesOf(onlyCopy().lines), Lines{"[A] a"});
@@ -233,7 +235,7 @@ TEST_F(Recovery, TheEndOfTheSessionAsksOrKeepsTheEditsInTheCopy) {
 }
 
 TEST_F(Recovery, AnEndFromOutsideWritesTheCopyAtOnce) {
-  form->recovery().setDelay(1h);
+  form->session().recovery().setDelay(1h);
   action("FileNewItem")->trigger();
   edit("[A] kept");
   EXPECT_EQ(form->keepEditsForExit(), "");
@@ -245,29 +247,19 @@ TEST_F(Recovery, AnEndFromOutsideWritesTheCopyAtOnce) {
   EXPECT_TRUE(QDir(copyFolder()).entryList(QDir::Files).isEmpty()) << "a lock file was left";
 }
 
-TEST_F(Recovery, ADamagedCopyIsReportedAndLeftWhereItIs) {
-  QDir().mkpath(copyFolder());
-  const QString damaged = copyFolder() + "/left.copy";
-  writeRecoveryFile(damaged, RecoveryCopy{QString(), {}, snapshotOf({"[A] one", "[B] two"})});
-  QFile file(damaged);
-  ASSERT_TRUE(file.resize(file.size() - 2));
-  killAndStartAgain({"jmq-editor"});
-  EXPECT_TRUE(restoreAsked.isEmpty());
-  ASSERT_EQ(warningsShown.size(), 1);
-  EXPECT_TRUE(warningsShown[0].contains("cut off in line 2 of 2")) << warningsShown[0].toStdString();
-  EXPECT_TRUE(QFile::exists(damaged));
-}
-
-TEST_F(Recovery, ACopyThatCannotBeWrittenIsReportedOnce) {
+TEST_F(Recovery, ACopyThatCannotBeWrittenIsANoticeShownOnce) {
   writeBytes("state", "a file where the folder should be");
   model().buffer().setLines({""});
-  for (const char *text : {"a", "b"}) {
-    edit(text);
-    ASSERT_TRUE(waitUntil([&] { return warningsShown.size() == 1; }));
-    QTest::qWait(30);
-  }
-  EXPECT_EQ(warningsShown.size(), 1);
-  EXPECT_TRUE(warningsShown[0].startsWith("The unsaved edits cannot be kept in a recovery copy:\n"))
-      << warningsShown[0].toStdString();
+  QSignalSpy failed(&form->session().recovery(), &RecoveryKeeper::copyFailed);
+  QSignalSpy attempts(&form->session().recovery(), &RecoveryKeeper::attemptEnded);
+  edit("a");
+  ASSERT_TRUE(waitUntil([&] { return !notice(NoticeBar::Topic::RecoveryCopy).isEmpty(); }));
+  chooseInNotice("Close");
+  // The next attempt fails in the same way: it is not reported again.
+  edit("b");
+  ASSERT_TRUE(waitUntil([&] { return attempts.count() == 2; }));
+  EXPECT_TRUE(notice(NoticeBar::Topic::RecoveryCopy).isEmpty());
+  EXPECT_EQ(failed.count(), 1);
+  EXPECT_TRUE(warningsShown.isEmpty()) << "a box took the keys";
   EXPECT_EQ(form->keepEditsForExit().empty(), false);
 }

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -148,29 +149,46 @@ TEST(RecoveryFile, AFailedWriteKeepsTheOldCopyAndSaysWhy) {
 TEST(RecoverySlot, ACopyIsClaimedOnlyOnceItsOwnerHasEnded) {
   QTemporaryDir dir;
   const QString state = dir.filePath("state/jmq-editor");
-  const QString table = "/tables/a.jmq";
   std::optional<RecoverySlot> owner = RecoverySlot::create(state);
-  writeRecoveryFile(owner->copyPath(), RecoveryCopy{table, {}, snapshotOf({"[A] mine"})});
+  writeRecoveryFile(owner->copyPath(), RecoveryCopy{"/tables/a.jmq", {}, snapshotOf({"[A] mine"})});
   EXPECT_EQ(QFile::permissions(state) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions{});
 
   // The owner runs: nobody takes its copy.
-  EXPECT_FALSE(RecoverySlot::claimLeftCopy(state, table));
-  // The owner ends without a clean exit: its copy stays and can be taken, by one start only,
-  // and only for its own file.
+  EXPECT_TRUE(RecoverySlot::claimLeftCopies(state).empty());
+  // The owner ends without a clean exit: its copy stays and can be taken, by one start only.
   owner.reset();
   EXPECT_EQ(copies(state).size(), 1u);
-  EXPECT_FALSE(RecoverySlot::claimLeftCopy(state, "/tables/other.jmq"));
-  EXPECT_FALSE(RecoverySlot::claimLeftCopy(state, QString()));
-  auto first = RecoverySlot::claimLeftCopy(state, table);
-  ASSERT_TRUE(first);
-  EXPECT_EQ(linesOf(readRecoveryFile(first->copyPath()).lines), std::vector<std::string>{"[A] mine"});
-  EXPECT_FALSE(RecoverySlot::claimLeftCopy(state, table)) << "taken twice";
+  std::vector<RecoverySlot> first = RecoverySlot::claimLeftCopies(state);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(linesOf(readRecoveryFile(first[0].copyPath()).lines), std::vector<std::string>{"[A] mine"});
+  EXPECT_TRUE(RecoverySlot::claimLeftCopies(state).empty()) << "taken twice";
 
   // Given up, the copy is gone for good; a slot that never wrote leaves nothing behind.
-  std::move(*first).discard();
-  first.reset();
+  std::move(first[0]).discard();
+  first.clear();
   RecoverySlot::create(state);
   EXPECT_EQ(QDir(state).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+// A copy that cannot be read is kept under another name, out of the way of later starts.
+TEST(RecoverySlot, ADamagedCopySetAsideKeepsItsBytes) {
+  QTemporaryDir dir;
+  const QString state = dir.path();
+  QString copyPath;
+  {
+    RecoverySlot slot = RecoverySlot::create(state);
+    copyPath = slot.copyPath();
+    putBytes(copyPath, "not a copy");
+  }
+  std::vector<RecoverySlot> left = RecoverySlot::claimLeftCopies(state);
+  ASSERT_EQ(left.size(), 1u);
+  const QString aside = std::move(left[0]).setAside();
+  left.clear();
+  EXPECT_TRUE(aside.endsWith(".damaged")) << aside.toStdString();
+  EXPECT_EQ(fileBytes(aside), "not a copy");
+  EXPECT_FALSE(QFile::exists(copyPath));
+  EXPECT_TRUE(RecoverySlot::claimLeftCopies(state).empty());
+  EXPECT_EQ(QDir(state).entryList(QDir::Files), QStringList{QFileInfo(aside).fileName()}) << "a lock file was left";
 }
 
 // A process killed after a save leaves a lock file and no copy; a running one keeps its own.
@@ -179,12 +197,12 @@ TEST(RecoverySlot, LockFilesWithoutACopyOfEndedProcessesAreClearedAway) {
   const QString state = dir.path();
   putBytes(state + "/123-dead.lock", "");
   RecoverySlot running = RecoverySlot::create(state);
-  EXPECT_FALSE(RecoverySlot::claimLeftCopy(state, QString()));
+  EXPECT_TRUE(RecoverySlot::claimLeftCopies(state).empty());
   EXPECT_EQ(QDir(state).entryList(QDir::Files).size(), 1);
   EXPECT_FALSE(QFile::exists(state + "/123-dead.lock"));
 }
 
-TEST(RecoverySlot, TheNewestLeftCopyOfTheFileComesFirst) {
+TEST(RecoverySlot, LeftCopiesComeNewestFirst) {
   QTemporaryDir dir;
   const QString state = dir.path();
   for (const char *line : {"[A] older", "[A] newer"}) {
@@ -195,12 +213,10 @@ TEST(RecoverySlot, TheNewestLeftCopyOfTheFileComesFirst) {
     ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
     ASSERT_TRUE(copy.setFileTime(when, QFileDevice::FileModificationTime));
   }
-  auto newest = RecoverySlot::claimLeftCopy(state, QString());
-  ASSERT_TRUE(newest);
-  EXPECT_EQ(linesOf(readRecoveryFile(newest->copyPath()).lines), std::vector<std::string>{"[A] newer"});
-  auto older = RecoverySlot::claimLeftCopy(state, QString());
-  ASSERT_TRUE(older);
-  EXPECT_EQ(linesOf(readRecoveryFile(older->copyPath()).lines), std::vector<std::string>{"[A] older"});
+  const std::vector<RecoverySlot> left = RecoverySlot::claimLeftCopies(state);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(linesOf(readRecoveryFile(left[0].copyPath()).lines), std::vector<std::string>{"[A] newer"});
+  EXPECT_EQ(linesOf(readRecoveryFile(left[1].copyPath()).lines), std::vector<std::string>{"[A] older"});
 }
 
 TEST(RecoverySlot, FolderComesFromXdgStateHomeWhenItIsAbsolute) {

@@ -1,0 +1,97 @@
+#include "NoticeBar.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+const QString kNoticeName = QStringLiteral("notice");
+
+// A notice is an alert to assistive technology: screen readers read an alert out when it
+// appears, without the focus going there.
+QAccessibleInterface *noticeAccessible(const QString &, QObject *object) {
+  auto *frame = qobject_cast<QFrame *>(object);
+  if (!frame || frame->objectName() != kNoticeName) return nullptr;
+  return new QAccessibleWidget(frame, QAccessible::AlertMessage);
+}
+
+void tellAssistiveTechnology(QWidget *notice) {
+  if (!QAccessible::isActive()) return;
+  QAccessibleEvent named(notice, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&named);
+  QAccessibleEvent alert(notice, QAccessible::Alert);
+  QAccessible::updateAccessibility(&alert);
+}
+
+} // namespace
+
+NoticeBar::NoticeBar(QWidget *parent) : QWidget(parent), m_column(new QVBoxLayout(this)) {
+  static const bool installed = [] {
+    QAccessible::installFactory(noticeAccessible);
+    return true;
+  }();
+  (void)installed;
+  m_column->setContentsMargins(0, 0, 0, 0);
+  m_column->setSpacing(0);
+  hide();
+}
+
+void NoticeBar::post(Topic topic, const QString &text, std::vector<Choice> choices) {
+  dismiss(topic);
+  auto *notice = new QFrame(this);
+  notice->setObjectName(kNoticeName);
+  notice->setFrameShape(QFrame::StyledPanel);
+  // The tooltip colours: a light strip on a light desktop and a dark one on a dark desktop,
+  // always with a readable text colour for its face.
+  notice->setBackgroundRole(QPalette::ToolTipBase);
+  notice->setForegroundRole(QPalette::ToolTipText);
+  notice->setAutoFillBackground(true);
+  notice->setAccessibleName(text);
+  auto *row = new QHBoxLayout(notice);
+  row->setContentsMargins(6, 3, 3, 3);
+  auto *label = new QLabel(text, notice);
+  label->setObjectName(QStringLiteral("noticeText"));
+  label->setWordWrap(true);
+  label->setForegroundRole(QPalette::ToolTipText);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  row->addWidget(label, 1);
+  for (Choice &choice : choices) {
+    auto *button = new QPushButton(choice.caption, notice);
+    button->setAutoDefault(false);
+    row->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this, topic, chosen = std::move(choice.chosen)] {
+      // The notice goes first: a choice may post a new notice of the same topic.
+      const auto call = chosen;
+      dismiss(topic);
+      emit choiceMade();
+      if (call) call();
+    });
+  }
+  m_column->addWidget(notice);
+  m_notices[topic] = notice;
+  QWidget::show();
+  tellAssistiveTechnology(notice);
+}
+
+void NoticeBar::dismiss(Topic topic) {
+  const auto found = m_notices.find(topic);
+  if (found == m_notices.end()) return;
+  QWidget *notice = found->second;
+  m_notices.erase(found);
+  notice->hide();
+  // Later: the button whose click dismissed it is still inside its handler.
+  notice->deleteLater();
+  if (m_notices.empty()) hide();
+}
+
+QString NoticeBar::text(Topic topic) const {
+  const auto found = m_notices.find(topic);
+  return found == m_notices.end() ? QString() : found->second->accessibleName();
+}
