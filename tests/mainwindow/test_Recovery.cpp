@@ -2,7 +2,9 @@
 // modified, and the next start offers it. A window destroyed without being closed stands for a
 // process that ended without a clean exit (killed, crashed): its copy stays where it is.
 
-#include "WindowFixture.h"
+#include "RecoveryFixture.h"
+
+#include "InjectedFileCalls.h"
 
 #include "DocumentSession.h"
 #include "FileWatch.h"
@@ -20,6 +22,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
+#include <unistd.h>
+
 using namespace ctl;
 
 using namespace std::chrono_literals;
@@ -29,41 +36,6 @@ namespace {
 using Lines = std::vector<std::string>;
 using Restore = TForm1::RestoreAnswer;
 using Choice = TForm1::SaveChoice;
-
-class Recovery : public WindowFixture {
-protected:
-  void SetUp() override {
-    WindowFixture::SetUp();
-    form->session().recovery().setDelay(10ms);
-  }
-
-  QString copyFolder() const { return stateDir() + "/jmq-editor"; }
-  QStringList copies() const { return QDir(copyFolder()).entryList({"*.copy"}, QDir::Files); }
-  RecoveryCopy onlyCopy() const {
-    EXPECT_EQ(copies().size(), 1);
-    return copies().isEmpty() ? RecoveryCopy{} : readRecoveryFile(copyFolder() + '/' + copies()[0]);
-  }
-  // Edits the unmodified document of `window` and waits for its copy.
-  void editAndWaitForTheCopy(TForm1 &window, const std::string &text) {
-    const auto before = copies().size();
-    CommandExecutor(modelOf(window)).typeText(text);
-    ASSERT_TRUE(waitUntil([&] { return copies().size() == before + 1; }));
-  }
-  // A first start with no copies about.
-  void startAfresh() {
-    form.reset();
-    QDir(copyFolder()).removeRecursively();
-    form = makeWindow();
-    form->session().recovery().setDelay(10ms);
-  }
-  // The process of `form` ends without a clean exit, and the program is started again.
-  void killAndStartAgain(const QStringList &arguments) {
-    form.reset();
-    form = makeWindow();
-    form->session().recovery().setDelay(10ms);
-    form->FormCreate(arguments);
-  }
-};
 
 } // namespace
 
@@ -109,6 +81,41 @@ TEST_F(Recovery, TypingThatGoesOnIsCopiedOncePerDelay) {
   const std::string copied = std::string(onlyCopy().lines.line(0));
   EXPECT_GT(copied.size(), 0u);
   EXPECT_EQ(copied, std::string(copied.size(), 'a'));
+}
+
+namespace {
+
+// The writer's flush to disk, held until the test lets it go.
+std::atomic<bool> g_holdFlush{false};
+std::atomic<int> g_flushesHeld{0};
+int heldFsync(int fd) {
+  if (g_holdFlush) {
+    ++g_flushesHeld;
+    while (g_holdFlush) std::this_thread::yield();
+  }
+  return ::fsync(fd);
+}
+
+} // namespace
+
+// Edits made while a copy is on its way to the disk reach the next copy as soon as that one is
+// written, with no further typing.
+TEST_F(Recovery, ACopyFallingDueWhileOneIsWrittenIsMadeRightAfterIt) {
+  form->session().recovery().setDelay(0ms);
+  model().buffer().setLines({""});
+  QSignalSpy written(&form->session().recovery(), &RecoveryKeeper::copyUpdated);
+  InjectedFileCalls injected;
+  injected.calls().fsync = heldFsync;
+  g_holdFlush = true;
+  edit("a");
+  ASSERT_TRUE(waitUntil([] { return g_flushesHeld == 1; })) << "the first copy was not written";
+  // The next copy falls due while the first is held in its flush.
+  edit("b");
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  g_holdFlush = false;
+  ASSERT_TRUE(waitUntil([&] { return written.count() == 2; }));
+  EXPECT_EQ(linesOf(onlyCopy().lines), Lines{"ab"});
 }
 
 TEST_F(Recovery, TheNextStartOffersTheEditsOfAWindowThatDidNotEndCleanly) {
