@@ -106,8 +106,9 @@ start_editor_in_work() {
 }
 
 # Waits up to 30 s for the editor to end after `how` (Exit, SIGTERM) and checks its exit code
-# and its log.
-expect_editor_ended() { # how
+# (0 unless given) and its log.
+expect_editor_ended() { # how [exit code]
+  local code=${2:-0}
   local ended=""
   for _ in $(seq 600); do
     kill -0 "$EDITOR_PID" 2>/dev/null || { ended=yes; break; }
@@ -118,7 +119,7 @@ expect_editor_ended() { # how
     return
   fi
   wait "$EDITOR_PID"
-  expect_eq "exit code after $1" 0 "$?"
+  expect_eq "exit code after $1" "$code" "$?"
   EDITOR_PID=""
   if [ -s "$WORK/editor.log" ]; then
     if grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error' "$WORK/editor.log"; then
@@ -371,6 +372,68 @@ test_terminated_and_restored() {
   expect_eq "a clean exit leaves no recovery copy" 0 "$(recovery_copies)"
 }
 
+# Another program rewrites the open table again and again while the user types: the editor
+# shows a notice, no box takes the keys, and every key typed reaches the text.
+test_rewritten_while_typing() {
+  local table="$WORK/shared.jmq"
+  make_table "$table" "[SHARED] mine"
+  make_table "$WORK/theirs1.jmq" "[SHARED] theirs one"
+  make_table "$WORK/theirs2.jmq" "[SHARED] theirs two, a longer text"
+  start_editor "$table"
+  local win
+  win=$(wait_window "$MAIN_TITLE") || true
+  [ -n "$win" ] || die "the main window did not appear: $(cat "$WORK/editor.log")"
+  focus "$win"
+  keys ctrl+End End
+  # One rewrite every 0.2 s while 40 characters are typed, 30 ms apart.
+  (for i in $(seq 12); do cp "$WORK/theirs$((i % 2 + 1)).jmq" "$table"; sleep 0.2; done) &
+  local rewriter=$!
+  local typed=" typed while another program writes"
+  type_text "$typed"
+  wait "$rewriter"
+  if window_exists "$BOX_TITLE"; then fail "a message box came up while the file was rewritten"; else echo "ok: no box while another program rewrites the table"; fi
+  expect_eq "every key typed while the table was rewritten reached the text" "[SHARED] mine$typed" "$(editor_text "$win")"
+  if [ -n "$SCREENSHOT" ]; then
+    read -r gx gy gw gh <<<"$(geometry "$win")"
+    import -window root -crop "${gw}x${gh}+${gx}+${gy}" +repage "$(dirname "$SCREENSHOT")/notice.png" 2>/dev/null || true
+  fi
+  # Ended from outside: the edits go into the recovery copy, which this test then clears away.
+  kill -TERM "$EDITOR_PID"
+  expect_editor_ended SIGTERM
+  rm -f "$XDG_STATE_HOME"/jmq-editor/*
+}
+
+# The X server goes away under an editor with unsaved edits: they are kept in the recovery
+# copy, the exit code says so, and the next start (on a new display) offers them.
+test_display_lost() {
+  local table="$WORK/display.jmq"
+  make_table "$table" "[SCREEN] before"
+  start_editor "$table"
+  local win
+  win=$(wait_window "$MAIN_TITLE") || true
+  [ -n "$win" ] || die "the main window did not appear: $(cat "$WORK/editor.log")"
+  focus "$win"
+  keys ctrl+End End
+  type_text " and after"
+  expect_eq "the edit is in the editor" "[SCREEN] before and after" "$(editor_text "$win")"
+  kill "$XVFB_PID"
+  wait "$XVFB_PID" 2>/dev/null
+  XVFB_PID=""
+  expect_editor_ended "the display went away" 1
+  expect_eq "the lost display left one recovery copy" 1 "$(recovery_copies)"
+  grep -q "display went away" "$WORK/editor.log" && fail "the copy was reported as not kept: $(cat "$WORK/editor.log")"
+
+  start_x
+  start_editor "$table"
+  answer_box_before_main_window "no question about the edits of the lost display" "the question"
+  win=$(wait_window "$MAIN_TITLE") || true
+  [ -n "$win" ] || die "the main window did not appear after the question"
+  expect_eq "Enter restores the edits made before the display went away" "[SCREEN] before and after" "$(editor_text "$win")"
+  kill -TERM "$EDITOR_PID"
+  expect_editor_ended SIGTERM
+  rm -f "$XDG_STATE_HOME"/jmq-editor/*
+}
+
 # Left edge of the toolbar's first button, from the window's left edge (the toolbar's handle).
 TOOLBAR_LEFT=${TOOLBAR_LEFT:-11}
 
@@ -379,6 +442,8 @@ test_edit_check_and_save
 test_damaged_file_on_the_command_line
 test_command_line
 test_terminated_and_restored
+test_rewritten_while_typing
+test_display_lost
 
 if [ "$FAILURES" -ne 0 ]; then
   echo "$FAILURES failure(s)" >&2
