@@ -104,6 +104,8 @@ void TForm1::openfile(const QString &fileName) {
     });
   }
   warnAboutChanges(changes);
+  // A change made while the file was read was seen while changes were not looked at.
+  QMetaObject::invokeMethod(this, &TForm1::checkDiskFile, Qt::QueuedConnection);
   if (m_closeAfterLoad) {
     m_closeAfterLoad = false;
     close();

@@ -403,6 +403,26 @@ test_rewritten_while_typing() {
   rm -f "$XDG_STATE_HOME"/jmq-editor/*
 }
 
+# When the copy cannot be written (its folder is a file), an end from outside says so on
+# standard error and in its exit code.
+test_terminated_without_a_copy() {
+  local table="$WORK/nocopy.jmq"
+  make_table "$table" "[NOCOPY] text"
+  printf 'a file where the folder should be' >"$WORK/blocked-state"
+  XDG_STATE_HOME="$WORK/blocked-state" start_editor "$table"
+  local win
+  win=$(wait_window "$MAIN_TITLE") || true
+  [ -n "$win" ] || die "the main window did not appear: $(cat "$WORK/editor.log")"
+  focus "$win"
+  keys ctrl+End End
+  type_text " edited"
+  expect_eq "the edit is in the editor" "[NOCOPY] text edited" "$(editor_text "$win")"
+  kill -TERM "$EDITOR_PID"
+  expect_editor_ended "SIGTERM with no room for the copy" 2
+  grep -q "the unsaved edits could not be kept" "$WORK/editor.log" &&
+    echo "ok: the lost edits are reported on standard error" || fail "no report of the lost edits: $(cat "$WORK/editor.log")"
+}
+
 # The X server goes away under an editor with unsaved edits: they are kept in the recovery
 # copy, the exit code says so, and the next start (on a new display) offers them.
 test_display_lost() {
@@ -443,6 +463,7 @@ test_damaged_file_on_the_command_line
 test_command_line
 test_terminated_and_restored
 test_rewritten_while_typing
+test_terminated_without_a_copy
 test_display_lost
 
 if [ "$FAILURES" -ne 0 ]; then
