@@ -60,6 +60,13 @@ wait_window() {
   timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1
 }
 
+# Waits for the editor's main window and puts its id in the caller's $win: a test cannot go
+# on without it.
+wait_main_window() { # [what came before it]
+  win=$(wait_window "$MAIN_TITLE") || true
+  [ -n "$win" ] || die "the main window did not appear${1:+ $1}: $(cat "$WORK/editor.log")"
+}
+
 # Whether a visible window of that name exists right now.
 window_exists() {
   [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)" ]
@@ -188,8 +195,7 @@ test_edit_check_and_save() {
   make_table "$table" "[HELLO] first entry" "[WORLD] second entry"
   start_editor "$table"
   local win
-  win=$(wait_window "$MAIN_TITLE") || true
-  [ -n "$win" ] || die "the main window did not appear: $(cat "$WORK/editor.log")"
+  wait_main_window
   check_window_icon "$win"
 
   expect_eq "start with a file: the editor holds its entries" \
@@ -300,8 +306,7 @@ test_damaged_file_on_the_command_line() {
   start_editor "$damaged"
   answer_box_before_main_window "no error box for a damaged file" "the error box"
   local win
-  win=$(wait_window "$MAIN_TITLE") || true
-  [ -n "$win" ] || die "the main window did not appear after the error box"
+  wait_main_window "after the error box"
   local text
   text=$(editor_text "$win")
   expect_eq "after the error the editor holds the opening text" "JMQ EDITOR 2.0 for Velkmar" "${text%%$'\n'*}"
@@ -344,8 +349,7 @@ test_terminated_and_restored() {
   cp "$table" "$WORK/kept-original.jmq"
   start_editor "$table"
   local win
-  win=$(wait_window "$MAIN_TITLE") || true
-  [ -n "$win" ] || die "the main window did not appear: $(cat "$WORK/editor.log")"
+  wait_main_window
   expect_eq "the table is loaded" "[KEEP] original" "$(editor_text "$win")"
   keys ctrl+End
   type_text " and edited"
@@ -358,8 +362,7 @@ test_terminated_and_restored() {
 
   start_editor "$table"
   answer_box_before_main_window "no question about the recovered edits" "the question"
-  win=$(wait_window "$MAIN_TITLE") || true
-  [ -n "$win" ] || die "the main window did not appear after the question"
+  wait_main_window "after the question"
   expect_eq "Enter restores the edits" "[KEEP] original and edited" "$(editor_text "$win")"
   if cmp -s "$table" "$WORK/kept-original.jmq"; then echo "ok: restoring left the table as it was"; else fail "restoring changed the table"; fi
 
@@ -381,8 +384,7 @@ test_rewritten_while_typing() {
   make_table "$WORK/theirs2.jmq" "[SHARED] theirs two, a longer text"
   start_editor "$table"
   local win
-  win=$(wait_window "$MAIN_TITLE") || true
-  [ -n "$win" ] || die "the main window did not appear: $(cat "$WORK/editor.log")"
+  wait_main_window
   focus "$win"
   keys ctrl+End End
   # One rewrite every 0.2 s while 40 characters are typed, 30 ms apart.
@@ -411,8 +413,7 @@ test_terminated_without_a_copy() {
   printf 'a file where the folder should be' >"$WORK/blocked-state"
   XDG_STATE_HOME="$WORK/blocked-state" start_editor "$table"
   local win
-  win=$(wait_window "$MAIN_TITLE") || true
-  [ -n "$win" ] || die "the main window did not appear: $(cat "$WORK/editor.log")"
+  wait_main_window
   focus "$win"
   keys ctrl+End End
   type_text " edited"
@@ -430,8 +431,7 @@ test_display_lost() {
   make_table "$table" "[SCREEN] before"
   start_editor "$table"
   local win
-  win=$(wait_window "$MAIN_TITLE") || true
-  [ -n "$win" ] || die "the main window did not appear: $(cat "$WORK/editor.log")"
+  wait_main_window
   focus "$win"
   keys ctrl+End End
   type_text " and after"
@@ -446,8 +446,7 @@ test_display_lost() {
   start_x
   start_editor "$table"
   answer_box_before_main_window "no question about the edits of the lost display" "the question"
-  win=$(wait_window "$MAIN_TITLE") || true
-  [ -n "$win" ] || die "the main window did not appear after the question"
+  wait_main_window "after the question"
   expect_eq "Enter restores the edits made before the display went away" "[SCREEN] before and after" "$(editor_text "$win")"
   kill -TERM "$EDITOR_PID"
   expect_editor_ended SIGTERM
