@@ -1,11 +1,13 @@
 """A screen reader's view of the running editor, through AT-SPI.
 
-   atspi_check.py <the editor's text at start>
+   atspi_check.py <the editor's text at start> <the table> <another version of the table>
 
 Finds the application "jmq editor", reads the editor's text and caret, follows typing and
-caret moves made with xdotool, runs the check through the button's press action, and checks
-that no button is nameless. Every wait has a timeout; failures are printed and counted.
+caret moves made with xdotool, runs the check through the button's press action, checks
+that no button is nameless, and finds the alert that another program's change of the table
+brings, with its choices. Every wait has a timeout; failures are printed and counted.
 """
+import shutil
 import subprocess
 import sys
 import time
@@ -145,6 +147,21 @@ def main():
           True, {"Open", "Save", "Undo", "Redo", "Cut", "Copy", "Paste", "Find", "Replace",
                  "syntax check", "close"} <= set(names))
     print("buttons:", names)
+
+    # Another program writes the table: an alert says so, with its choices as named buttons.
+    shutil.copyfile(sys.argv[3], sys.argv[2])
+    alert = wait_for(lambda: first(app, lambda n: n.getRole() == pyatspi.ROLE_ALERT), lambda n: n is not None)
+    check("another program's change is an alert", True,
+          alert is not None and "has been changed by another program" in alert.name)
+    if alert is not None:
+        choices = {n.name: n for n in walk(alert) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON}
+        check("the alert's choices are named buttons", ["Keep mine", "Reload"], sorted(choices))
+        if "Keep mine" in choices:
+            choices["Keep mine"].queryAction().doAction(0)
+            def alert_showing():
+                return first(app, lambda n: n.getRole() == pyatspi.ROLE_ALERT and
+                             n.getState().contains(pyatspi.STATE_SHOWING)) is not None
+            check("Keep mine takes the alert away", False, wait_for(alert_showing, lambda showing: not showing))
 
     # Back to the text as loaded, so that Exit asks nothing and the editor ends by itself.
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False)

@@ -39,6 +39,8 @@ PIDS+=($!)
 
 printf '%s\n' "[HELLO] first entry" "[WORLD] second entry" | "$JMQ_BIN" build -o "$WORK/table.jmq" - ||
   { echo "FATAL: jmq build failed" >&2; exit 1; }
+printf '%s\n' "[HELLO] their entry" | "$JMQ_BIN" build -o "$WORK/theirs.jmq" - ||
+  { echo "FATAL: jmq build failed" >&2; exit 1; }
 
 # Whatever the editor keeps between runs stays in the work folder.
 XDG_STATE_HOME="$WORK/state" XDG_CONFIG_HOME="$WORK/config" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
@@ -46,7 +48,7 @@ XDG_STATE_HOME="$WORK/state" XDG_CONFIG_HOME="$WORK/config" QT_QPA_PLATFORM=xcb 
 EDITOR_PID=$!
 PIDS+=($EDITOR_PID)
 
-/usr/bin/python3 "$HERE/atspi_check.py" $'[HELLO] first entry\n[WORLD] second entry'
+/usr/bin/python3 "$HERE/atspi_check.py" $'[HELLO] first entry\n[WORLD] second entry' "$WORK/table.jmq" "$WORK/theirs.jmq"
 status=$?
 
 # Exit was pressed last: the editor ends by itself, with 0.
