@@ -27,14 +27,30 @@ set(JMQ_TEST_ENV
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 
+# jmq_discover_tests(<name>): registers each test of a GoogleTest binary with ctest, with
+# JMQ_TEST_ENV. gtest_discover_tests hands its PROPERTIES to set_tests_properties one list
+# element at a time, so that an environment given there keeps only its first variable. Here a
+# file of its own sets it: ctest reads it after the discovered tests, and applies it to the
+# names that discovery left in <name>_TESTS (none while the binary is not built).
+function(jmq_discover_tests name)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(CONFIGURE OUTPUT ${environment_file} @ONLY CONTENT [[
+if(@name@_TESTS)
+  set_tests_properties(${@name@_TESTS} PROPERTIES ENVIRONMENT "@JMQ_TEST_ENV@")
+endif()
+]])
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
+endfunction()
+
 # jmq_add_gtest(<name> SOURCES ... LIBS ...): one GoogleTest binary, registered with ctest.
 function(jmq_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   jmq_target(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${JMQ_TEST_ENV}")
+  jmq_discover_tests(${name})
 endfunction()
 
 # jmq_add_qt_gtest(<name> SOURCES ... LIBS ...): like jmq_add_gtest, with a QApplication main.
@@ -44,6 +60,5 @@ function(jmq_add_qt_gtest name)
   jmq_target(${name})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Widgets Qt6::Test GTest::gtest)
-  include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${JMQ_TEST_ENV}")
+  jmq_discover_tests(${name})
 endfunction()
