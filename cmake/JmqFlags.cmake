@@ -10,8 +10,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND JMQ_WARNINGS -Wno-restrict)
 endif()
 
+if(JMQ_SANITIZE AND JMQ_TSAN)
+  message(FATAL_ERROR "JMQ_SANITIZE and JMQ_TSAN exclude each other: AddressSanitizer and "
+                      "ThreadSanitizer cannot be linked into one program. Use one build folder each.")
+endif()
 if(JMQ_SANITIZE)
   set(JMQ_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${JMQ_SAN_FLAGS})
+  add_link_options(${JMQ_SAN_FLAGS})
+endif()
+if(JMQ_TSAN)
+  set(JMQ_SAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
   add_compile_options(${JMQ_SAN_FLAGS})
   add_link_options(${JMQ_SAN_FLAGS})
 endif()
@@ -25,7 +34,9 @@ set(JMQ_TEST_ENV
   "QT_QPA_PLATFORM=offscreen"
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  # Qt's libraries are not built with ThreadSanitizer: tsan.supp says what that costs.
+  "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
 
 # jmq_discover_tests(<name>): registers each test of a GoogleTest binary with ctest, with
 # JMQ_TEST_ENV. gtest_discover_tests hands its PROPERTIES to set_tests_properties one list
