@@ -147,6 +147,8 @@ void LineStore::load(LoadedLines lines) {
   for (std::vector<StoredLine> &chunk : lines.m_chunks) m_chunks.emplace_back(std::move(chunk));
   m_ends.clear();
   recountFrom(0);
+  // The chunks are filled to kTargetChunk lines: only the last one may be short.
+  if (!m_chunks.empty()) joinSmallAround(m_chunks.size() - 1, m_chunks.size() - 1);
 }
 
 // Lines replaced one for one change in place (typing changes one line): only the rest of a
@@ -194,9 +196,9 @@ void LineStore::erase(std::size_t first, std::size_t count, std::vector<StoredLi
                  m_chunks.begin() + static_cast<std::ptrdiff_t>(wholeTo));
   m_ends.resize(m_chunks.size());
   recountFrom(start.chunk);
-  // The chunk where the removal started (or the one that took its place) may now be small.
-  if (start.chunk < m_chunks.size()) joinSmall(start.chunk);
-  if (start.chunk > 0) joinSmall(start.chunk - 1);
+  // The chunk where the removal started and the one where it ended (now the next one) may be
+  // short; when the first went whole, the other one takes its place.
+  joinSmallAround(start.chunk, start.chunk + 1);
 }
 
 void LineStore::insert(std::size_t at, std::vector<StoredLine> lines) {
@@ -210,12 +212,15 @@ void LineStore::insert(std::size_t at, std::vector<StoredLine> lines) {
   chunk.insert(chunk.begin() + static_cast<std::ptrdiff_t>(place.offset), std::make_move_iterator(lines.begin()),
                std::make_move_iterator(lines.end()));
   recountFrom(place.chunk);
-  split(place.chunk);
+  // A chunk that only grew stays in shape; the pieces of a split may join a short neighbour.
+  const std::size_t added = split(place.chunk);
+  if (added > 0) joinSmallAround(place.chunk, place.chunk + added);
 }
 
-// A chunk grown past kMaxChunk is cut into chunks of about kTargetChunk lines.
-void LineStore::split(std::size_t chunk) {
-  if (m_chunks[chunk].size() <= kMaxChunk) return;
+// A chunk grown past kMaxChunk is cut into chunks of about kTargetChunk lines. Returns the
+// number of chunks added after it.
+std::size_t LineStore::split(std::size_t chunk) {
+  if (m_chunks[chunk].size() <= kMaxChunk) return 0;
   std::vector<StoredLine> &lines = m_chunks[chunk].writableLines();
   const std::size_t pieces = (lines.size() + kTargetChunk - 1) / kTargetChunk;
   std::vector<SharedChunk> parts;
@@ -233,21 +238,38 @@ void LineStore::split(std::size_t chunk) {
                   std::make_move_iterator(parts.end()));
   m_ends.resize(m_chunks.size());
   recountFrom(chunk);
+  return pieces - 1;
 }
 
-// A small chunk joins the next one (or the next one joins it) when together they fit in one
-// chunk, so that removals cannot leave a long table of nearly empty chunks.
-void LineStore::joinSmall(std::size_t chunk) {
-  if (chunk + 1 >= m_chunks.size()) return;
+// Joins chunks of [first, last] with their neighbours until no chunk shorter than kMinChunk
+// stands beside one that it fits into one chunk with, so that removals cannot leave a long
+// table of nearly empty chunks. The chunks outside the range were in that shape already, and a
+// join only makes a chunk longer, which keeps a pair in shape: only the pairs with a chunk of
+// the range need a look, from left to right.
+void LineStore::joinSmallAround(std::size_t first, std::size_t last) {
+  for (std::size_t at = first == 0 ? 0 : first - 1; at <= last && at + 1 < m_chunks.size();) {
+    if (!joinSmall(at)) {
+      ++at;
+      continue;
+    }
+    // The next chunk went into this one, which is looked at again beside its new neighbour.
+    if (last == at) return;
+    --last;
+  }
+}
+
+// A small chunk and the next one become one chunk when together they fit in one.
+bool LineStore::joinSmall(std::size_t chunk) {
   const std::size_t here = m_chunks[chunk].size();
   const std::size_t next = m_chunks[chunk + 1].size();
-  if ((here >= kMinChunk && next >= kMinChunk) || here + next > kMaxChunk) return;
+  if ((here >= kMinChunk && next >= kMinChunk) || here + next > kMaxChunk) return false;
   const std::vector<StoredLine> &from = m_chunks[chunk + 1].lines();
   std::vector<StoredLine> &into = m_chunks[chunk].writableLines();
   into.insert(into.end(), from.begin(), from.end());
   m_chunks.erase(m_chunks.begin() + static_cast<std::ptrdiff_t>(chunk) + 1);
   m_ends.erase(m_ends.begin() + static_cast<std::ptrdiff_t>(chunk) + 1);
   recountFrom(chunk);
+  return true;
 }
 
 void LineStore::recountFrom(std::size_t chunk) {

@@ -127,6 +127,9 @@ public:
   LineSnapshot snapshot() const;
 
 private:
+  // The tests' reader of the chunk table, which nothing else needs to see.
+  friend struct LineStoreLayout;
+
   struct Place {
     std::size_t chunk;
     std::size_t offset;
@@ -134,8 +137,9 @@ private:
   Place locate(std::size_t index) const;
   void erase(std::size_t first, std::size_t count, std::vector<StoredLine> &removed);
   void insert(std::size_t at, std::vector<StoredLine> lines);
-  void split(std::size_t chunk);
-  void joinSmall(std::size_t chunk);
+  std::size_t split(std::size_t chunk);
+  void joinSmallAround(std::size_t first, std::size_t last);
+  bool joinSmall(std::size_t chunk);
   void recountFrom(std::size_t chunk);
 
   std::shared_ptr<const char[]> m_block;
