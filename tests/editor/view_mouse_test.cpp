@@ -208,4 +208,14 @@ TEST_F(DragTest, MovingTheSelectionElsewhereRemovesIt) {
   EXPECT_EQ(model().buffer().lines().front(), "[A] one two");
 }
 
+// A selection from past the end of a line moved away takes its line break and leaves no blanks.
+TEST_F(DragTest, MovingASelectionFromPastTheEndOfALineAwayAddsNoBlanks) {
+  setLines({"[A] one", ""});
+  model().setBlockBegin({10, 1});
+  model().setBlockEnd({1, 2});
+  editor->setDragRunner([](QDrag &) { return Qt::MoveAction; });
+  pressAndDrag({11, 1});
+  EXPECT_EQ(model().buffer().lines(), std::vector<std::string>{"[A] one"});
+}
+
 } // namespace
