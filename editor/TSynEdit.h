@@ -86,9 +86,7 @@ private:
   friend class EditorMouse;
 
   // ---- EditorHost: called by the model only ----
-  void linesChanged(int index, int count) override;
-  void linesInserted(int index, int count) override;
-  void linesDeleted(int index, int count) override;
+  void linesSpliced(int index, int removed, int inserted) override;
   void caretMoved() override;
   void selectionChanged() override;
   void viewScrolled() override;

@@ -30,19 +30,10 @@ void EditorModel::endUpdate() {
   if (m_host) m_host->updateEnded();
 }
 
-void EditorModel::notifyLinesChanged(int index, int count) {
+void EditorModel::notifyLinesSpliced(const LinesReplaced &change) {
+  if (change.removed == 0 && change.inserted == 0) return;
   if (updating()) m_changedWhileUpdating = true;
-  else if (m_host) m_host->linesChanged(index, count);
-}
-
-void EditorModel::notifyLinesInserted(int index, int count) {
-  if (updating()) m_changedWhileUpdating = true;
-  else if (m_host) m_host->linesInserted(index, count);
-}
-
-void EditorModel::notifyLinesDeleted(int index, int count) {
-  if (updating()) m_changedWhileUpdating = true;
-  else if (m_host) m_host->linesDeleted(index, count);
+  else if (m_host) m_host->linesSpliced(change.index, change.removed, change.inserted);
 }
 
 void EditorModel::notifyCaret() {
@@ -91,10 +82,7 @@ void EditorModel::linesReplaced(const LinesReplaced &change) {
     m_anchor = clamp(m_anchor);
     m_active = clamp(m_active);
   }
-  const int common = std::min(change.removed, change.inserted);
-  if (common > 0) notifyLinesChanged(change.index, common);
-  if (change.removed > common) notifyLinesDeleted(change.index + common, change.removed - common);
-  if (change.inserted > common) notifyLinesInserted(change.index + common, change.inserted - common);
+  notifyLinesSpliced(change);
 }
 
 void EditorModel::stateRestored(const EditState &state) { restoreEditState(state); }

@@ -205,9 +205,7 @@ private:
   void shiftPositions(int firstLine, int removed, int inserted);
 
   // Host notifications, held back while updating.
-  void notifyLinesChanged(int index, int count);
-  void notifyLinesInserted(int index, int count);
-  void notifyLinesDeleted(int index, int count);
+  void notifyLinesSpliced(const LinesReplaced &change);
   void notifyCaret();
   void notifySelection();
   void notifyScroll();

@@ -214,11 +214,13 @@ TEST_F(CaretTest, UpdateStateHoldsBackTheHostUntilTheOutermostEnd) {
   EXPECT_EQ(host.updateEndedCalls, 0);
   model.endUpdate();
   EXPECT_EQ(host.updateEndedCalls, 1);
-  EXPECT_EQ(host.lineCalls, 0);
+  EXPECT_TRUE(host.splices.empty());
   EXPECT_EQ(model.buffer().count(), 1001);
 
-  type("z"); // outside the update state the host hears each change
-  EXPECT_EQ(host.lineCalls, 1);
+  // Outside the update state the host hears each splice once, whole.
+  type("z");
+  run(ecLineBreak);
+  EXPECT_EQ(host.splices, (std::vector<FakeHost::Splice>{{0, 1, 1}, {0, 1, 2}}));
   EXPECT_GE(host.caretCalls, 1);
 }
 

@@ -19,9 +19,7 @@
 
 class FakeHost : public EditorHost {
 public:
-  void linesChanged(int, int) override { ++lineCalls; }
-  void linesInserted(int, int) override { ++lineCalls; }
-  void linesDeleted(int, int) override { ++lineCalls; }
+  void linesSpliced(int index, int removed, int inserted) override { splices.push_back({index, removed, inserted}); }
   void caretMoved() override { ++caretCalls; }
   void selectionChanged() override { ++selectionCalls; }
   void viewScrolled() override { ++scrollCalls; }
@@ -36,7 +34,13 @@ public:
     return clipboard;
   }
 
-  int lineCalls = 0;
+  struct Splice {
+    int index;
+    int removed;
+    int inserted;
+    bool operator==(const Splice &) const = default;
+  };
+  std::vector<Splice> splices;
   int caretCalls = 0;
   int selectionCalls = 0;
   int scrollCalls = 0;

@@ -144,7 +144,7 @@ TEST_F(SearchTest, ReplaceAllFreezesTheDisplayAndRepaintsOnce) {
   host = FakeHost{};
   EXPECT_EQ(SearchReplace(model).run("a", "b", ssoReplaceAll), 3);
   EXPECT_EQ(host.updateEndedCalls, 1);
-  EXPECT_EQ(host.lineCalls, 0);
+  EXPECT_TRUE(host.splices.empty());
   EXPECT_EQ(host.caretCalls, 0);
 }
 

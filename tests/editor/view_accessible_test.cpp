@@ -224,6 +224,15 @@ TEST_F(AccessibleTest, TypingOnTheCaretLineTellsExactlyWhatWentAndCame) {
   model().setBlockEnd({4, 2});
   ASSERT_FALSE(recorded.selections.empty());
   EXPECT_EQ(recorded.selections.back(), std::make_pair(7, 10));
+
+  // A line break in the caret's line is the one character it inserts.
+  model().setCaretXY({4, 2});
+  recorded = {};
+  CommandExecutor(model()).execute(ecLineBreak);
+  ASSERT_EQ(recorded.changes.size(), 1u);
+  EXPECT_EQ(recorded.changes[0].position, 10);
+  EXPECT_EQ(recorded.changes[0].removed, "");
+  EXPECT_EQ(recorded.changes[0].inserted, "\n");
 }
 
 TEST_F(AccessibleTest, ReadOnlyChangesAreAnnounced) {
