@@ -119,8 +119,8 @@ void EditorModel::shiftPositions(int first, int removed, int inserted) {
 void EditorModel::noteLineWidth(std::string_view line) {
   // A line can only be wider than the current maximum if it has at least that many
   // characters divided by the tab width: skip the scan for ordinary lines.
-  if (static_cast<int>(line.size()) * kTabWidthValue < m_maxScrollWidth) return;
-  m_maxScrollWidth = std::max(m_maxScrollWidth, displayWidth(line, kTabWidthValue) + 1);
+  if (static_cast<int>(line.size()) * kTabWidth < m_maxScrollWidth) return;
+  m_maxScrollWidth = std::max(m_maxScrollWidth, displayWidth(line, kTabWidth) + 1);
 }
 
 void EditorModel::noteAllLineWidths() {
@@ -179,7 +179,7 @@ void EditorModel::moveCaretToLine(int y) {
 }
 
 void EditorModel::scrollTo(BufferCoord pos, Viewport::Scroll how) {
-  const int column = displayColumn(lineText(pos.y), pos.x, kTabWidthValue);
+  const int column = displayColumn(lineText(pos.y), pos.x, kTabWidth);
   if (m_view.scrollIntoView(pos.y, column, lineCount(), m_maxScrollWidth, how)) notifyScroll();
 }
 
@@ -323,7 +323,7 @@ void EditorModel::setCharsInWindow(int chars) { m_view.setCharsInWindow(chars); 
 
 BufferCoord EditorModel::positionAt(int displayX, int y) const {
   const int line = std::clamp(y, 1, std::max(1, lineCount()));
-  return clamp({charColumn(lineText(line), displayX, kTabWidthValue), line});
+  return clamp({charColumn(lineText(line), displayX, kTabWidth), line});
 }
 
 void EditorModel::placeCaret(BufferCoord pos) {

@@ -24,6 +24,7 @@
 #include "EditorHost.h"
 #include "EditorTypes.h"
 #include "LineBuffer.h"
+#include "LineText.h"
 #include "Viewport.h"
 
 #include <array>
@@ -82,7 +83,7 @@ public:
   ctl::EditorOptions options() const { return m_options; }
   void setOptions(ctl::EditorOptions options);
   bool hasOption(ctl::EditorOption option) const { return (m_options & option) != 0; }
-  int tabWidth() const { return kTabWidthValue; }
+  int tabWidth() const { return kTabWidth; }
   int blockIndent() const { return kBlockIndent; } // blanks added by ecBlockIndent
   // The widest screen width the horizontal scroll bar must reach: at least 1024, and more when
   // a longer line was seen since the last load.
@@ -190,7 +191,6 @@ public:
   bool isInSelection(BufferCoord pos) const;
 
 private:
-  static constexpr int kTabWidthValue = 8;
   static constexpr int kBlockIndent = 2;
   static constexpr int kMinScrollWidth = 1024;
 

@@ -133,8 +133,8 @@ private:
   LineStore m_store;
   LineBufferListener *m_listener = nullptr;
 
-  UndoList m_undoList{88};
-  UndoList m_redoList{88};
+  UndoList m_undoList{kDefaultMaxUndo};
+  UndoList m_redoList{kDefaultMaxUndo};
   GroupUndo m_groupUndo = GroupUndo::On;
   std::uint64_t m_nextChange = 1;
   std::uint64_t m_currentChange = 0;

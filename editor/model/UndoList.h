@@ -24,11 +24,11 @@
 // characters goes back in one step. Redo mirrors this on the redo list. Kinds are
 // recorded per command (typing, Del, BkSp, paste, search replacement, ...).
 //
-// The cap. A list holds at most `capacity` entries (MaxUndo, 88 in the main window).
-// Pushing past the cap drops the oldest whole change first, so a list never starts in the
-// middle of a change: taking back a half change would leave the text in a state that
-// never existed. Every change of this editor has at most three entries, so at least the
-// newest 85 entries always stay.
+// The cap. A list holds at most `capacity` entries (MaxUndo: kDefaultMaxUndo, 88, unless
+// setMaxUndo sets another). Pushing past the cap drops the oldest whole change first, so a
+// list never starts in the middle of a change: taking back a half change would leave the
+// text in a state that never existed. Every change of this editor has at most three entries,
+// so at least the newest 85 of 88 entries always stay.
 //
 // The save point. Each entry gets a serial number, unique for the editor's life. The state
 // of the text is named by the serial of the newest entry in the undo list; an empty list
@@ -47,6 +47,10 @@
 #include <cstdint>
 #include <deque>
 #include <vector>
+
+// The entries an undo list holds at most unless told otherwise: MaxUndo of the main window's
+// editor.
+inline constexpr int kDefaultMaxUndo = 88;
 
 // The kind of command that made an entry; group undo compares these.
 enum class UndoKind : std::uint8_t {
