@@ -335,7 +335,7 @@ int EditorAccessible::selectionCount() const { return editor()->model().selAvail
 void EditorAccessible::select(int startOffset, int endOffset) {
   EditorModel &model = editor()->model();
   model.setSelectionMode(SelectionMode::Normal);
-  model.placeCaret(access().positionOf(startOffset));
+  model.setCaretXY(access().positionOf(startOffset));
   model.extendSelectionTo(access().positionOf(endOffset));
 }
 
@@ -344,7 +344,7 @@ void EditorAccessible::addSelection(int startOffset, int endOffset) { select(sta
 void EditorAccessible::removeSelection(int selectionIndex) {
   if (selectionIndex != 0) return;
   EditorModel &model = editor()->model();
-  model.placeCaret(model.caretXY());
+  model.setCaretXY(model.caretXY());
 }
 
 void EditorAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
@@ -354,7 +354,7 @@ void EditorAccessible::setSelection(int selectionIndex, int startOffset, int end
 int EditorAccessible::cursorPosition() const { return toInt(access().offsetOf(editor()->model().caretXY())); }
 
 void EditorAccessible::setCursorPosition(int position) {
-  editor()->model().placeCaret(access().positionOf(position));
+  editor()->model().setCaretXY(access().positionOf(position));
 }
 
 QString EditorAccessible::text(int startOffset, int endOffset) const {

@@ -72,8 +72,6 @@ EditorPainter TSynEdit::textPainter() const { return EditorPainter(m_model, m_fo
 
 QRect TSynEdit::cellRect(BufferCoord pos) const { return textPainter().cellRect(pos); }
 
-int TSynEdit::rightEdgeX() const { return textPainter().rightEdgeX(); }
-
 BufferCoord TSynEdit::positionAt(QPoint viewportPos) const {
   const int row = static_cast<int>(std::floor(double(viewportPos.y()) / lineHeight()));
   // The caret goes to the nearer boundary between two characters.

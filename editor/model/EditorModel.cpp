@@ -71,17 +71,11 @@ void EditorModel::textReplaced() {
   endUpdate();
 }
 
-// Keeps bookmarks, caret and selection on their lines and tells the host what changed. After
-// a programmatic change the positions are clamped into the text as it now is; after an edit
-// or undo the command or the restored state puts the caret where it belongs.
+// Keeps bookmarks, caret and selection on their lines and tells the host what changed. The
+// command or the state undo restores then puts the caret where it belongs.
 void EditorModel::linesReplaced(const LinesReplaced &change) {
   for (int i = 0; i < change.inserted; ++i) noteLineWidth(m_buffer.line(change.index + i));
   shiftPositions(change.index, change.removed, change.inserted);
-  if (change.origin == ChangeOrigin::Programmatic) {
-    m_caret = clamp(m_caret);
-    m_anchor = clamp(m_anchor);
-    m_active = clamp(m_active);
-  }
   notifyLinesSpliced(change);
 }
 
@@ -215,13 +209,6 @@ void EditorModel::restoreEditState(const EditState &state) {
   setSelection(clamp(state.anchor), clamp(state.active));
 }
 
-void EditorModel::setBlockBegin(BufferCoord pos) {
-  pos = clamp(pos);
-  setSelection(pos, pos);
-}
-
-void EditorModel::setBlockEnd(BufferCoord pos) { setSelection(m_anchor, clamp(pos)); }
-
 void EditorModel::setSelectionMode(SelectionMode mode) {
   if (mode == m_selectionMode) return;
   m_selectionMode = mode;
@@ -324,11 +311,6 @@ void EditorModel::setCharsInWindow(int chars) { m_view.setCharsInWindow(chars); 
 BufferCoord EditorModel::positionAt(int displayX, int y) const {
   const int line = std::clamp(y, 1, std::max(1, lineCount()));
   return clamp({charColumn(lineText(line), displayX, kTabWidth), line});
-}
-
-void EditorModel::placeCaret(BufferCoord pos) {
-  moveCaret(pos);
-  collapseSelection();
 }
 
 void EditorModel::extendSelectionTo(BufferCoord pos) {

@@ -116,18 +116,15 @@ public:
   void read(std::size_t first, std::span<std::string_view> out) const;
 
   // Replaces lines [first, first + count) by `lines` (first + count at most size()) and returns
-  // the lines it replaced, which stay readable with text(block()) while the block is the same.
+  // the lines it replaced. They stay lines of this store, to be put back by a later replace(),
+  // until a load replaces the block that their slices are read against.
   std::vector<StoredLine> replace(std::size_t first, std::size_t count, std::vector<StoredLine> lines);
   // All lines at once: the loaded block becomes the store's block.
   void load(LoadedLines lines);
-  void clear() { load(LoadedLines{}); }
-
-  // The block that slices of this store's lines are read against.
-  const char *block() const { return m_block.get(); }
   LineSnapshot snapshot() const;
 
 private:
-  // The tests' reader of the chunk table, which nothing else needs to see.
+  // The tests' reader of the chunk table and the block, which nothing else needs to see.
   friend struct LineStoreLayout;
 
   struct Place {

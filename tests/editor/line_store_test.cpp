@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-// The store's chunk table, as only the tests read it.
+// The store's chunk table and block, as only the tests read them.
 struct LineStoreLayout {
   static std::vector<std::size_t> sizes(const LineStore &store) {
     std::vector<std::size_t> sizes;
@@ -17,6 +17,8 @@ struct LineStoreLayout {
     return sizes;
   }
   static const std::vector<std::size_t> &ends(const LineStore &store) { return store.m_ends; }
+  // The block that the store's slices, and the lines replace() returned, are read against.
+  static const char *block(const LineStore &store) { return store.m_block.get(); }
 };
 
 namespace {
@@ -96,7 +98,7 @@ TEST(LineStore, LoadsBlocksWithoutReservingAndReadsEveryLine) {
   block.take({lengths + 2, 1});
   store.load(std::move(block));
   EXPECT_EQ(contents(store), (Lines{"abc", "", "de", "fg"}));
-  store.clear();
+  store.load(LoadedLines{});
   EXPECT_EQ(store.size(), 0u);
 }
 
@@ -153,7 +155,7 @@ TEST(LineStore, RandomReplacementsMatchAVectorOfStrings) {
 
       const std::vector<StoredLine> removed = store.replace(first, count, own(fresh));
       ASSERT_EQ(removed.size(), gone.size());
-      for (std::size_t i = 0; i < removed.size(); ++i) EXPECT_EQ(removed[i].text(store.block()), gone[i]);
+      for (std::size_t i = 0; i < removed.size(); ++i) EXPECT_EQ(removed[i].text(LineStoreLayout::block(store)), gone[i]);
       expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(first),
                      expected.begin() + static_cast<std::ptrdiff_t>(first + count));
       expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(first), fresh.begin(), fresh.end());
@@ -196,7 +198,7 @@ TEST(LineStore, ASnapshotCanBeReadOnAnotherThread) {
   Lines seen;
   std::thread reader([&] { seen = contents(snapshot); });
   for (int i = 0; i < 200; ++i) store.replace(static_cast<std::size_t>(i) * 50, 10, own({"x"}));
-  store.clear();
+  store.load(LoadedLines{});
   reader.join();
   EXPECT_EQ(seen, expected);
 }

@@ -210,7 +210,8 @@ TEST_F(EditingTest, BlockIndentAndUnindentKeepTheSelection) {
   run(ecBlockUnindent);
   run(ecBlockUnindent); // nothing left to remove: no change recorded
   EXPECT_EQ(text(), (Lines{"a", "b", "c"}));
-  EXPECT_EQ(model.buffer().undoEntryCount(), 2);
+  CommandExecutor(model).undo();
+  EXPECT_EQ(text(), (Lines{"  a", "  b", "c"})) << "one undo takes back the one unindent";
 
   load({"\tx", " y"});
   model.setCaretXY({2, 1});

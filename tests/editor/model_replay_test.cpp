@@ -42,7 +42,7 @@ TEST_F(ReplayTest, UndoAndRedoRetraceEveryRandomSession) {
     std::mt19937 rng(seed);
     std::vector<Lines> states{text()};
     for (int step = 0; step < 300; ++step) {
-      const int entriesBefore = model.buffer().undoEntryCount();
+      model.buffer().markSaved(); // a step that records a change makes the text modified
       if (step % 37 == 0) {
         // Anywhere, also far past the end of the text; sometimes selecting up to there.
         const BufferCoord far{static_cast<int>(rng() % 2000) + 1, static_cast<int>(rng() % 60) + 1};
@@ -65,7 +65,7 @@ TEST_F(ReplayTest, UndoAndRedoRetraceEveryRandomSession) {
         CommandExecutor(model).execute(kCommands[rng() % std::size(kCommands)], "ab ([)]"[rng() % 7]);
       }
       ASSERT_NO_FATAL_FAILURE(expectConsistent(model)) << "step " << step;
-      if (model.buffer().undoEntryCount() != entriesBefore) states.push_back(text());
+      if (model.buffer().modified()) states.push_back(text());
     }
     const Lines final = text();
     // Each Undo takes back one change: walk the recorded states back to the start.
