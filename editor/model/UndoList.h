@@ -29,6 +29,13 @@
 // list never starts in the middle of a change: taking back a half change would leave the
 // text in a state that never existed. Every change of this editor has at most three entries,
 // so at least the newest 85 of 88 entries always stay.
+// The change the newest entry belongs to is never dropped, even when it alone reaches or
+// passes the cap: while it is recorded the list keeps it whole, over the cap if need be, so
+// that the newest change can always be taken back (with MaxUndo 1, a typed character that
+// replaces a selection is still one undo). The first entry of the next change then drops it,
+// whole, as the oldest change while the list is over the cap. The redo list keeps a change
+// that undo moves onto it whole in the same way. setMaxUndo() drops oldest changes until the
+// list fits, so a lower cap can empty it.
 //
 // The save point. Each entry gets a serial number, unique for the editor's life. The state
 // of the text is named by the serial of the newest entry in the undo list; an empty list

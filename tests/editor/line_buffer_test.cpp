@@ -96,6 +96,37 @@ TEST_F(LineBufferTest, ProgrammaticChangesEmptyTheHistoriesAndAreTheSavedState) 
   EXPECT_FALSE(buffer.modified());
 }
 
+// A change is never cut by the cap: one that alone passes it stays whole and can be undone
+// and redone, until the next change drops it whole. A change that fills the cap exactly
+// stays the same way.
+TEST_F(LineBufferTest, TheCapNeverCutsAChangeNotEvenOneLargerThanItself) {
+  buffer.setLines({"start"});
+  buffer.setMaxUndo(2);
+  buffer.setGroupUndo(GroupUndo::Off);
+  const auto change = [&](const std::vector<std::string> &steps) {
+    buffer.beginChange(caretAt(1, 1));
+    for (const std::string &step : steps) buffer.replace(0, 1, {step}, UndoKind::Typing);
+    buffer.endChange(caretAt(1, 1));
+  };
+  for (const Lines &steps : {Lines{"a1", "a2", "a3"}, Lines{"a1", "a2"}}) {
+    SCOPED_TRACE(steps.size());
+    buffer.setLines({"start"});
+    change(steps);
+    buffer.undo();
+    EXPECT_EQ(linesOf(buffer), Lines{"start"}) << "every entry of the change, in one undo";
+    EXPECT_FALSE(buffer.canUndo());
+    buffer.redo();
+    EXPECT_EQ(linesOf(buffer), Lines{steps.back()});
+    EXPECT_FALSE(buffer.canRedo());
+
+    change({"b"});
+    buffer.undo();
+    EXPECT_EQ(linesOf(buffer), Lines{steps.back()});
+    EXPECT_FALSE(buffer.canUndo()) << "the next change dropped the large one whole";
+    EXPECT_TRUE(buffer.modified()) << "the saved text cannot be reached any more";
+  }
+}
+
 TEST_F(LineBufferTest, GroupedUndoTakesBackARunOfTheSameKind) {
   buffer.setLines({""});
   for (const char *text : {"a", "ab", "abc"}) edit(caretAt(1, 1), caretAt(1, 1), 0, 1, {text});
