@@ -3,16 +3,22 @@
 # make deb    install what is missing, build the Debian package (build/deb/jmq-editor_*.deb)
 # make bench  the benchmarks, in an optimised build
 # make fuzz   ten minutes of fuzzing the file reader
+# make tsan   the tests of what threads share (the line store, the recovery copy) under ThreadSanitizer
 #
 # Each command configures its build folder every time (under a second once it exists), so
 # that the settings below reach folders made by an older version of this file.
-.PHONY: deps test run deb bench fuzz clean configure-test
+.PHONY: deps test tsan run deb bench fuzz clean configure-test
 
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 RELEASE_DIR := build/release
 DEB_DIR := build/deb
 BENCH_DIR := build/bench
+TSAN_DIR := build/tsan
+# The tests that share lines between threads, by the names of their suites: the snapshots of
+# the line store and the line buffer, and the recovery copy written from one on a thread of its
+# own (every suite whose name starts with Recovery).
+TSAN_TESTS := ^(LineStore|StoredLine|LineBuffer|Recovery)
 FILE ?=
 # More settings for the package's build. CI adds the tests and benchmarks with warnings as
 # errors, so that one g++ build compiles everything and also yields the package.
@@ -31,6 +37,16 @@ configure-test: deps
 test: configure-test
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# ThreadSanitizer and AddressSanitizer exclude each other, so this is a build folder of its own.
+# Only the two test programs that hold these tests are built; --no-tests=error fails the run
+# when the selection finds nothing.
+tsan: deps
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	  -DCMAKE_CXX_COMPILER=clang++ -DJMQ_TSAN=ON -DBUILD_TESTING=ON \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_editor_model test_mainwindow
+	cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 900 --no-tests=error -R '$(TSAN_TESTS)'
 
 run: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF

@@ -166,79 +166,67 @@ bool EditorAccessibility::follows(int index, int count) {
   return false;
 }
 
-void EditorAccessibility::linesChanged(int index, int count) {
-  if (!follows(index, count)) return;
-  const std::int64_t at = m_offsets.lineStart(index);
-  const std::int64_t before = m_offsets.linesChanged(m_editor.model(), index, count) + (count - 1);
-  const QString now = joinedLines(index, count);
-  const bool keptLineChanged = m_keptLine > index && m_keptLine <= index + count;
-  if (count != 1 || !keptLineChanged) {
-    if (keptLineChanged) m_keptText = std::string(m_editor.model().lineText(m_keptLine));
-    // What the lines held is gone: its length is told, as Qt's own editors do.
-    QAccessibleTextUpdateEvent event(&m_editor, toInt(at), QString(toInt(before), QLatin1Char(' ')), now);
-    send(event);
-    announcePending();
-    return;
+// Lines [index, index + removed) gave way to `inserted` lines: told as the characters that went
+// and came. Where the removed lines' text is known (the caret's line, kept as it was), only the
+// characters between the unchanged start and end are told; otherwise what went is told by its
+// length, as Qt's own editors do.
+void EditorAccessibility::linesSpliced(int index, int removed, int inserted) {
+  if (!follows(index, removed)) return;
+  const int linesBefore = m_offsets.lineCount();
+  std::int64_t at = m_offsets.lineStart(index);
+  const KnownText known = removed == 1 && m_keptLine == index + 1 ? KnownText::Whole : KnownText::LengthOnly;
+  const std::int64_t removedChars = m_offsets.linesSpliced(m_editor.model(), index, removed, inserted);
+  // The removed lines with the line breaks between them, and the inserted ones.
+  QString gone = known == KnownText::Whole ? toText(m_keptText)
+                                           : QString(toInt(removedChars + std::max(0, removed - 1)), QLatin1Char(' '));
+  QString came = joinedLines(index, inserted);
+  // Whole lines that come or go alone take a line break with them: the one after them, or at
+  // the end of the text the one before them (none when they are the whole text).
+  if ((removed == 0) != (inserted == 0)) {
+    QString &lines = removed == 0 ? came : gone;
+    if (index + removed < linesBefore) {
+      lines += QLatin1Char('\n');
+    } else if (index > 0) {
+      at = m_offsets.lineStart(index - 1) + m_offsets.lineLength(index - 1);
+      lines.prepend(QLatin1Char('\n'));
+    }
   }
-  // The caret's line: tell exactly the characters between the unchanged start and end.
-  const QString old = toText(m_keptText);
-  m_keptText = std::string(m_editor.model().lineText(m_keptLine));
-  qsizetype head = 0;
-  while (head < old.size() && head < now.size() && old[head] == now[head]) ++head;
-  qsizetype tail = 0;
-  while (tail < old.size() - head && tail < now.size() - head &&
-         old[old.size() - 1 - tail] == now[now.size() - 1 - tail])
-    ++tail;
-  const QString removed = old.mid(head, old.size() - head - tail);
-  const QString inserted = now.mid(head, now.size() - head - tail);
-  const int position = toInt(at + head);
-  if (removed.isEmpty() && inserted.isEmpty()) {
-    // Nothing to tell.
-  } else if (removed.isEmpty()) {
-    QAccessibleTextInsertEvent event(&m_editor, position, inserted);
+  if (m_keptLine > index + removed) {
+    m_keptLine += inserted - removed;
+  } else if (m_keptLine > index) {
+    // The caret's line was replaced: kept as it is now when it is still there.
+    if (removed == inserted) m_keptText = std::string(m_editor.model().lineText(m_keptLine));
+    else m_keptLine = 0;
+  }
+  tellChange(at, std::move(gone), std::move(came), known);
+  announcePending();
+}
+
+void EditorAccessibility::tellChange(std::int64_t at, QString gone, QString came, KnownText known) {
+  if (known == KnownText::Whole) {
+    // Only what lies between the start and the end that stayed.
+    qsizetype head = 0;
+    while (head < gone.size() && head < came.size() && gone[head] == came[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < gone.size() - head && tail < came.size() - head &&
+           gone[gone.size() - 1 - tail] == came[came.size() - 1 - tail])
+      ++tail;
+    gone = gone.mid(head, gone.size() - head - tail);
+    came = came.mid(head, came.size() - head - tail);
+    at += head;
+  }
+  const int position = toInt(at);
+  if (gone.isEmpty() && came.isEmpty()) return;
+  if (gone.isEmpty()) {
+    QAccessibleTextInsertEvent event(&m_editor, position, came);
     send(event);
-  } else if (inserted.isEmpty()) {
-    QAccessibleTextRemoveEvent event(&m_editor, position, removed);
+  } else if (came.isEmpty()) {
+    QAccessibleTextRemoveEvent event(&m_editor, position, gone);
     send(event);
   } else {
-    QAccessibleTextUpdateEvent event(&m_editor, position, removed, inserted);
+    QAccessibleTextUpdateEvent event(&m_editor, position, gone, came);
     send(event);
   }
-  announcePending();
-}
-
-void EditorAccessibility::linesDeleted(int index, int count) {
-  if (!follows(index, count)) return;
-  // The lines went with one line break each: the one after them, or for the last lines of
-  // the text the one before them.
-  const bool last = index == m_offsets.lineCount() - count;
-  std::int64_t at = m_offsets.lineStart(index);
-  if (last && index > 0) at = m_offsets.lineStart(index - 1) + m_offsets.lineLength(index - 1);
-  const bool wholeText = last && index == 0;
-  const std::int64_t removed = m_offsets.linesDeleted(index, count) + count - (wholeText ? 1 : 0);
-  if (m_keptLine > index + count) m_keptLine -= count;
-  else if (m_keptLine > index) m_keptLine = 0;
-  QAccessibleTextRemoveEvent event(&m_editor, toInt(at), QString(toInt(removed), QLatin1Char(' ')));
-  send(event);
-  announcePending();
-}
-
-void EditorAccessibility::linesInserted(int index, int count) {
-  if (!follows(index, 0)) return;
-  const bool atEnd = index == m_offsets.lineCount();
-  std::int64_t at = m_offsets.lineStart(index);
-  QString inserted = joinedLines(index, count);
-  if (!atEnd) {
-    inserted += QLatin1Char('\n');
-  } else if (index > 0) {
-    at = m_offsets.lineStart(index - 1) + m_offsets.lineLength(index - 1);
-    inserted.prepend(QLatin1Char('\n'));
-  }
-  m_offsets.linesInserted(m_editor.model(), index, count);
-  if (m_keptLine > index) m_keptLine += count;
-  QAccessibleTextInsertEvent event(&m_editor, toInt(at), inserted);
-  send(event);
-  announcePending();
 }
 
 void EditorAccessibility::caretMoved() {
@@ -347,7 +335,7 @@ int EditorAccessible::selectionCount() const { return editor()->model().selAvail
 void EditorAccessible::select(int startOffset, int endOffset) {
   EditorModel &model = editor()->model();
   model.setSelectionMode(SelectionMode::Normal);
-  model.placeCaret(access().positionOf(startOffset));
+  model.setCaretXY(access().positionOf(startOffset));
   model.extendSelectionTo(access().positionOf(endOffset));
 }
 
@@ -356,7 +344,7 @@ void EditorAccessible::addSelection(int startOffset, int endOffset) { select(sta
 void EditorAccessible::removeSelection(int selectionIndex) {
   if (selectionIndex != 0) return;
   EditorModel &model = editor()->model();
-  model.placeCaret(model.caretXY());
+  model.setCaretXY(model.caretXY());
 }
 
 void EditorAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
@@ -366,7 +354,7 @@ void EditorAccessible::setSelection(int selectionIndex, int startOffset, int end
 int EditorAccessible::cursorPosition() const { return toInt(access().offsetOf(editor()->model().caretXY())); }
 
 void EditorAccessible::setCursorPosition(int position) {
-  editor()->model().placeCaret(access().positionOf(position));
+  editor()->model().setCaretXY(access().positionOf(position));
 }
 
 QString EditorAccessible::text(int startOffset, int endOffset) const {

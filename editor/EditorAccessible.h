@@ -45,19 +45,22 @@ public:
   std::optional<std::pair<std::int64_t, std::int64_t>> selection();
 
   // The model's notices, forwarded by the editor.
-  void linesChanged(int index, int count);
-  void linesInserted(int index, int count);
-  void linesDeleted(int index, int count);
+  void linesSpliced(int index, int removed, int inserted);
   void caretMoved();
   void selectionChanged();
   void updateEnded();
   void readOnlyChanged();
 
 private:
+  // Whether the text that went is known character by character, or only by its length.
+  enum class KnownText { Whole, LengthOnly };
+
   bool listening();
   // Whether a notice about the lines [index, index + count) is to be followed.
   bool follows(int index, int count);
   static void send(QAccessibleEvent &event);
+  // Tells that `gone` at offset `at` became `came`, as an insertion, a removal or an update.
+  void tellChange(std::int64_t at, QString gone, QString came, KnownText known);
   // Whether the offsets have caught up with the model's lines (no line notice pending).
   bool inStep() const;
   void announcePending();

@@ -35,7 +35,7 @@ void EditorMouse::press(QMouseEvent &event) {
     m_state = State::MayDrag;
     return;
   }
-  model.placeCaret(pos);
+  model.setCaretXY(pos);
   m_state = State::Selecting;
 }
 
@@ -57,7 +57,7 @@ void EditorMouse::move(QMouseEvent &event) {
 void EditorMouse::release(QMouseEvent &event) {
   if (event.button() != Qt::LeftButton) return;
   // A click inside the selection that never became a drag places the caret there.
-  if (m_state == State::MayDrag) m_view.model().placeCaret(m_view.positionAt(event.position().toPoint()));
+  if (m_state == State::MayDrag) m_view.model().setCaretXY(m_view.positionAt(event.position().toPoint()));
   m_state = State::Idle;
 }
 
@@ -145,7 +145,7 @@ void EditorMouse::dropForeignText(const QDropEvent &event, BufferCoord pos) {
       std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), &replaced);
   if (bytes.empty()) return;
   EditorModel &model = m_view.model();
-  model.placeCaret(pos);
+  model.setCaretXY(pos);
   CommandExecutor(model).setSelText(bytes);
   m_view.reportReplaced(replaced);
 }

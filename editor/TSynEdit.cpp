@@ -72,8 +72,6 @@ EditorPainter TSynEdit::textPainter() const { return EditorPainter(m_model, m_fo
 
 QRect TSynEdit::cellRect(BufferCoord pos) const { return textPainter().cellRect(pos); }
 
-int TSynEdit::rightEdgeX() const { return textPainter().rightEdgeX(); }
-
 BufferCoord TSynEdit::positionAt(QPoint viewportPos) const {
   const int row = static_cast<int>(std::floor(double(viewportPos.y()) / lineHeight()));
   // The caret goes to the nearer boundary between two characters.
@@ -126,25 +124,16 @@ void TSynEdit::updateCaretArea() {
   m_paintedCaret = m_model.caretXY();
 }
 
-void TSynEdit::linesChanged(int index, int count) {
-  updateLines(index + 1, index + count);
-  m_accessibility->linesChanged(index, count);
-  emit linesEdited(index, count, count);
-}
-
-void TSynEdit::linesInserted(int index, int count) {
-  // Everything below the first new line moved down.
-  updateLines(index + 1, m_model.topLine() + m_model.linesInWindow());
-  syncScrollBars();
-  m_accessibility->linesInserted(index, count);
-  emit linesEdited(index, 0, count);
-}
-
-void TSynEdit::linesDeleted(int index, int count) {
-  updateLines(index + 1, m_model.topLine() + m_model.linesInWindow());
-  syncScrollBars();
-  m_accessibility->linesDeleted(index, count);
-  emit linesEdited(index, count, 0);
+void TSynEdit::linesSpliced(int index, int removed, int inserted) {
+  if (removed == inserted) {
+    updateLines(index + 1, index + inserted);
+  } else {
+    // Everything from the first line of the splice down moved.
+    updateLines(index + 1, m_model.topLine() + m_model.linesInWindow());
+    syncScrollBars();
+  }
+  m_accessibility->linesSpliced(index, removed, inserted);
+  emit linesEdited(index, removed, inserted);
 }
 
 void TSynEdit::caretMoved() {

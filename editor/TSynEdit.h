@@ -42,8 +42,6 @@ public:
   // The buffer position a point of the viewport stands for: the nearest boundary between two
   // characters on the line under the point, clamped like the caret.
   BufferCoord positionAt(QPoint viewportPos) const;
-  // The x of the right edge line.
-  int rightEdgeX() const;
 
   // What assistive technology is told about the text (EditorAccessible.h).
   EditorAccessibility &accessibility() { return *m_accessibility; }
@@ -86,9 +84,7 @@ private:
   friend class EditorMouse;
 
   // ---- EditorHost: called by the model only ----
-  void linesChanged(int index, int count) override;
-  void linesInserted(int index, int count) override;
-  void linesDeleted(int index, int count) override;
+  void linesSpliced(int index, int removed, int inserted) override;
   void caretMoved() override;
   void selectionChanged() override;
   void viewScrolled() override;

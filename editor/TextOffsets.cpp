@@ -3,6 +3,7 @@
 #include "model/EditorModel.h"
 
 #include <algorithm>
+#include <numeric>
 
 void TextOffsets::rebuild(const EditorModel &model) {
   m_lengths.clear();
@@ -62,36 +63,20 @@ int TextOffsets::lineAt(std::int64_t offset) {
   return static_cast<int>(found - begin) - 1;
 }
 
-std::int64_t TextOffsets::linesChanged(const EditorModel &model, int index, int count) {
-  std::int64_t before = 0;
-  for (int i = index; i < index + count; ++i) {
+std::int64_t TextOffsets::linesSpliced(const EditorModel &model, int index, int removed, int inserted) {
+  const auto first = m_lengths.begin() + index;
+  const std::int64_t before = std::accumulate(first, first + removed, std::int64_t{0});
+  m_characters -= before;
+  // Lines changed in place keep their entries; only a splice that grew or shrank moves the rest.
+  const int common = std::min(removed, inserted);
+  m_lengths.erase(first + common, first + removed);
+  m_lengths.insert(m_lengths.begin() + index + common, static_cast<std::size_t>(inserted - common), 0);
+  for (int i = index; i < index + inserted; ++i) {
     int &length = m_lengths[static_cast<std::size_t>(i)];
-    before += length;
-    m_characters -= length;
     length = static_cast<int>(model.lineText(i + 1).size());
     m_characters += length;
   }
-  startsMovedAfter(index);
-  return before;
-}
-
-std::int64_t TextOffsets::linesDeleted(int index, int count) {
-  const auto first = m_lengths.begin() + index;
-  std::int64_t before = 0;
-  for (auto it = first; it != first + count; ++it) before += *it;
-  m_characters -= before;
-  m_lengths.erase(first, first + count);
+  // Line `index` starts where it did, but the lines from there on may be others now.
   startsMovedAfter(index - 1);
   return before;
-}
-
-void TextOffsets::linesInserted(const EditorModel &model, int index, int count) {
-  std::vector<int> added;
-  added.reserve(static_cast<std::size_t>(count));
-  for (int i = index; i < index + count; ++i) {
-    added.push_back(static_cast<int>(model.lineText(i + 1).size()));
-    m_characters += added.back();
-  }
-  m_lengths.insert(m_lengths.begin() + index, added.begin(), added.end());
-  startsMovedAfter(index - 1);
 }

@@ -21,12 +21,10 @@ public:
   void clear();
   bool stale() const { return m_stale; }
 
-  // The model's line notices, applied after the model changed, in the order it gives them
-  // (0-based indexes, as in EditorHost). Changed and deleted return how many characters the
-  // lines held before, without the line breaks between and after them.
-  std::int64_t linesChanged(const EditorModel &model, int index, int count);
-  std::int64_t linesDeleted(int index, int count);
-  void linesInserted(const EditorModel &model, int index, int count);
+  // The model's notice that lines [index, index + removed) gave way to `inserted` lines
+  // (EditorHost::linesSpliced), applied after the model changed. Returns how many characters
+  // the removed lines held, without line breaks.
+  std::int64_t linesSpliced(const EditorModel &model, int index, int removed, int inserted);
 
   int lineCount() const { return static_cast<int>(m_lengths.size()); }
   int lineLength(int index) const { return m_lengths[static_cast<std::size_t>(index)]; }

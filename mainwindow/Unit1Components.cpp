@@ -136,9 +136,8 @@ void TForm1::createPanels() {
   editor->setObjectName(QStringLiteral("editor"));
   editor->setAccessibleName(QStringLiteral("entry lines"));
   editor->setFont(pixelFont(QStringLiteral("Courier New"), 12));
-  model().buffer().setMaxUndo(88);
-  model().setOptions(eoAutoIndent | eoDragDropEditing | eoScrollPastEol | eoShowScrollHint |
-                     eoSmartTabs | eoSmartTabDelete | eoGroupUndo);
+  // The editor starts with the window's MaxUndo and Options (kDefaultMaxUndo,
+  // kDefaultEditorOptions).
   model().buffer().setLines(openingText());
   column->addWidget(editor, 1);
 

@@ -146,7 +146,7 @@ void BM_LoadLines(benchmark::State &state) {
   LineStore store;
   for (auto _ : state) {
     state.PauseTiming();
-    store.clear();
+    store.load(LoadedLines{});
     std::string image;
     image.reserve(table().image.size());
     adviseHugePages(image.data(), image.capacity());

@@ -126,19 +126,18 @@ void BM_BuildVector(benchmark::State &state) {
 }
 BENCHMARK(BM_BuildVector)->Unit(benchmark::kMillisecond);
 
-// Loading: clear, then one addLine per entry inside one update state.
-void BM_AddLines(benchmark::State &state) {
+// Loading: every line at once, inside one update state.
+void BM_SetLines(benchmark::State &state) {
   const auto &src = source();
   EditorModel model;
   for (auto _ : state) {
     model.beginUpdate();
-    model.buffer().clear();
-    for (const std::string &line : src) model.buffer().addLine(line);
+    model.buffer().setLines(src);
     model.endUpdate();
     benchmark::DoNotOptimize(model.buffer().count());
   }
 }
-BENCHMARK(BM_AddLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetLines)->Unit(benchmark::kMillisecond);
 
 // Replace all of "#" by "+": one occurrence on every line.
 void BM_ReplaceAll(benchmark::State &state) {
@@ -194,7 +193,7 @@ int main(int argc, char **argv) {
         "BM_TypeChar" + small, 1, 2);
   ratio("move the caret, 1,000,000 lines vs 100", "BM_MoveCaret" + large, 1,
         "BM_MoveCaret" + small, 1, 2);
-  ratio("add 1,000,000 lines in an update vs building the vector", "BM_AddLines", 1,
+  ratio("set 1,000,000 lines in an update vs building the vector", "BM_SetLines", 1,
         "BM_BuildVector", 1, 10);
   ratio("replace all, time per line at 1,000,000 vs 100,000 lines",
         "BM_ReplaceAll/1000000", 1.0 / kLarge, "BM_ReplaceAll/100000",

@@ -44,8 +44,7 @@ void BM_PaintScreen(benchmark::State &state) {
   model.buffer().setLines(entryLines(lineCount));
   const int top = std::max(1, (lineCount - model.linesInWindow()) / 2);
   model.setTopLine(top);
-  model.setBlockBegin({5, top + 3});
-  model.setBlockEnd({20, top + 20});
+  model.setSelection({5, top + 3}, {20, top + 20});
   QApplication::processEvents();
 
   QImage image(editor.viewport()->size(), QImage::Format_ARGB32_Premultiplied);

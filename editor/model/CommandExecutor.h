@@ -42,7 +42,7 @@ public:
 
   // Replaces the selection (or inserts at the caret when nothing is selected) by `text`, read
   // as normal text with "\n", "\r\n" or "\r" as line breaks, as one undoable change; the caret
-  // ends after the text.
+  // ends after the text. An empty text removes the selection just as Del does.
   void setSelText(std::string_view text);
 
   // Drops the selected text at `pos` as one undoable change: Move removes it from its place,

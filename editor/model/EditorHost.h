@@ -20,11 +20,12 @@ class EditorHost {
 public:
   virtual ~EditorHost() = default;
 
-  // Line changes; `index` counts the lines of the buffer from 0, as they are after the change.
-  // None of these is called between beginUpdate() and the matching endUpdate().
-  virtual void linesChanged(int index, int count) = 0;
-  virtual void linesInserted(int index, int count) = 0;
-  virtual void linesDeleted(int index, int count) = 0;
+  // Lines [index, index + removed) of the text before a change gave way to `inserted` lines
+  // from `index` on (0-based, as the buffer counts); lines before `index` did not change. One
+  // call tells one splice of the buffer whole: a changed line is one removed and one inserted,
+  // a line break one removed and two inserted. Not called for a splice that changed nothing,
+  // nor between beginUpdate() and the matching endUpdate().
+  virtual void linesSpliced(int index, int removed, int inserted) = 0;
 
   // The caret moved, or the insert / overwrite mode changed (the caret's shape).
   virtual void caretMoved() = 0;

@@ -30,19 +30,10 @@ void EditorModel::endUpdate() {
   if (m_host) m_host->updateEnded();
 }
 
-void EditorModel::notifyLinesChanged(int index, int count) {
+void EditorModel::notifyLinesSpliced(const LinesReplaced &change) {
+  if (change.removed == 0 && change.inserted == 0) return;
   if (updating()) m_changedWhileUpdating = true;
-  else if (m_host) m_host->linesChanged(index, count);
-}
-
-void EditorModel::notifyLinesInserted(int index, int count) {
-  if (updating()) m_changedWhileUpdating = true;
-  else if (m_host) m_host->linesInserted(index, count);
-}
-
-void EditorModel::notifyLinesDeleted(int index, int count) {
-  if (updating()) m_changedWhileUpdating = true;
-  else if (m_host) m_host->linesDeleted(index, count);
+  else if (m_host) m_host->linesSpliced(change.index, change.removed, change.inserted);
 }
 
 void EditorModel::notifyCaret() {
@@ -80,21 +71,12 @@ void EditorModel::textReplaced() {
   endUpdate();
 }
 
-// Keeps bookmarks, caret and selection on their lines and tells the host what changed. After
-// a programmatic change the positions are clamped into the text as it now is; after an edit
-// or undo the command or the restored state puts the caret where it belongs.
+// Keeps bookmarks, caret and selection on their lines and tells the host what changed. The
+// command or the state undo restores then puts the caret where it belongs.
 void EditorModel::linesReplaced(const LinesReplaced &change) {
   for (int i = 0; i < change.inserted; ++i) noteLineWidth(m_buffer.line(change.index + i));
   shiftPositions(change.index, change.removed, change.inserted);
-  if (change.origin == ChangeOrigin::Programmatic) {
-    m_caret = clamp(m_caret);
-    m_anchor = clamp(m_anchor);
-    m_active = clamp(m_active);
-  }
-  const int common = std::min(change.removed, change.inserted);
-  if (common > 0) notifyLinesChanged(change.index, common);
-  if (change.removed > common) notifyLinesDeleted(change.index + common, change.removed - common);
-  if (change.inserted > common) notifyLinesInserted(change.index + common, change.inserted - common);
+  notifyLinesSpliced(change);
 }
 
 void EditorModel::stateRestored(const EditState &state) { restoreEditState(state); }
@@ -131,8 +113,8 @@ void EditorModel::shiftPositions(int first, int removed, int inserted) {
 void EditorModel::noteLineWidth(std::string_view line) {
   // A line can only be wider than the current maximum if it has at least that many
   // characters divided by the tab width: skip the scan for ordinary lines.
-  if (static_cast<int>(line.size()) * kTabWidthValue < m_maxScrollWidth) return;
-  m_maxScrollWidth = std::max(m_maxScrollWidth, displayWidth(line, kTabWidthValue) + 1);
+  if (static_cast<int>(line.size()) * kTabWidth < m_maxScrollWidth) return;
+  m_maxScrollWidth = std::max(m_maxScrollWidth, displayWidth(line, kTabWidth) + 1);
 }
 
 void EditorModel::noteAllLineWidths() {
@@ -191,7 +173,7 @@ void EditorModel::moveCaretToLine(int y) {
 }
 
 void EditorModel::scrollTo(BufferCoord pos, Viewport::Scroll how) {
-  const int column = displayColumn(lineText(pos.y), pos.x, kTabWidthValue);
+  const int column = displayColumn(lineText(pos.y), pos.x, kTabWidth);
   if (m_view.scrollIntoView(pos.y, column, lineCount(), m_maxScrollWidth, how)) notifyScroll();
 }
 
@@ -226,13 +208,6 @@ void EditorModel::restoreEditState(const EditState &state) {
   moveCaret(state.caret);
   setSelection(clamp(state.anchor), clamp(state.active));
 }
-
-void EditorModel::setBlockBegin(BufferCoord pos) {
-  pos = clamp(pos);
-  setSelection(pos, pos);
-}
-
-void EditorModel::setBlockEnd(BufferCoord pos) { setSelection(m_anchor, clamp(pos)); }
 
 void EditorModel::setSelectionMode(SelectionMode mode) {
   if (mode == m_selectionMode) return;
@@ -335,12 +310,7 @@ void EditorModel::setCharsInWindow(int chars) { m_view.setCharsInWindow(chars); 
 
 BufferCoord EditorModel::positionAt(int displayX, int y) const {
   const int line = std::clamp(y, 1, std::max(1, lineCount()));
-  return clamp({charColumn(lineText(line), displayX, kTabWidthValue), line});
-}
-
-void EditorModel::placeCaret(BufferCoord pos) {
-  moveCaret(pos);
-  collapseSelection();
+  return clamp({charColumn(lineText(line), displayX, kTabWidth), line});
 }
 
 void EditorModel::extendSelectionTo(BufferCoord pos) {

@@ -24,6 +24,7 @@
 #include "EditorHost.h"
 #include "EditorTypes.h"
 #include "LineBuffer.h"
+#include "LineText.h"
 #include "Viewport.h"
 
 #include <array>
@@ -46,9 +47,9 @@ public:
   EditorHost *host() const { return m_host; }
 
   // ---- The text ----------------------------------------------------------------------------
-  // The lines and their history (Lines). A load through it puts the caret and an empty normal
-  // selection at line 1, column 1, scrolls to the top and clears the bookmarks; the other
-  // programmatic changes keep the caret, the selection and the bookmarks on their lines.
+  // The lines and their history (Lines). A load through it (load, setLines, clear) puts the
+  // caret and an empty normal selection at line 1, column 1, scrolls to the top and clears the
+  // bookmarks.
   LineBuffer &buffer() { return m_buffer; }
   const LineBuffer &buffer() const { return m_buffer; }
   // The text of line `y` (from 1); an empty text for a line that does not exist.
@@ -82,7 +83,7 @@ public:
   ctl::EditorOptions options() const { return m_options; }
   void setOptions(ctl::EditorOptions options);
   bool hasOption(ctl::EditorOption option) const { return (m_options & option) != 0; }
-  int tabWidth() const { return kTabWidthValue; }
+  int tabWidth() const { return kTabWidth; }
   int blockIndent() const { return kBlockIndent; } // blanks added by ecBlockIndent
   // The widest screen width the horizontal scroll bar must reach: at least 1024, and more when
   // a longer line was seen since the last load.
@@ -98,12 +99,11 @@ public:
   BufferCoord caretXY() const { return m_caret; }
   // Clamping: the line to 1 .. the line count (1 in an empty text); the column to at least 1
   // and, without eoScrollPastEol, to at most the line's length + 1 (with it, at most
-  // maxCaretColumn()).
+  // maxScrollWidth() or the line's length + 1, whichever is more).
   BufferCoord clamp(BufferCoord pos) const;
-  // The highest column the caret may reach past the end of a line.
-  int maxCaretColumn(int y) const;
   // setCaretY keeps the column (no eoKeepCaretX), clamped to the new line. Each scrolls the
-  // view just enough to show the caret and leaves the selection empty at the caret.
+  // view just enough to show the caret and leaves the selection empty at the caret: what a
+  // click does.
   void setCaretX(int x);
   void setCaretY(int y);
   void setCaretXY(BufferCoord pos);
@@ -118,11 +118,6 @@ public:
   // The block ends in text order (blockBegin() <= blockEnd()), whichever was set first.
   BufferCoord blockBegin() const;
   BufferCoord blockEnd() const;
-  // setBlockBegin collapses the selection to `pos` (it becomes the anchor);
-  // setBlockEnd extends it from the anchor to `pos`. Neither moves the caret.
-  // Positions are clamped like the caret.
-  void setBlockBegin(BufferCoord pos);
-  void setBlockEnd(BufferCoord pos);
   // Selects from `anchor` to `active` as given (the caller has clamped them).
   void setSelection(BufferCoord anchor, BufferCoord active);
   // Empties the selection at the caret.
@@ -153,7 +148,6 @@ public:
 
   // The caret and the selection as a whole: what a change records, and what undo puts back.
   EditState editState() const;
-  void restoreEditState(const EditState &state);
 
   // ---- Bookmarks --------------------------------------------------------------------------------
   // Bookmarks 0 to 9: set at a position, go to moves the caret there. Bookmarks follow their
@@ -179,8 +173,6 @@ public:
   // ---- Mouse ------------------------------------------------------------------------------------
   // The buffer position shown at a screen column (from 1) of a line, clamped like the caret.
   BufferCoord positionAt(int displayX, int y) const;
-  // A click: caret to `pos` (clamped), selection emptied.
-  void placeCaret(BufferCoord pos);
   // Shift+click or a drag: select from the anchor (the caret when nothing was selected)
   // to `pos`, caret at `pos`.
   void extendSelectionTo(BufferCoord pos);
@@ -190,7 +182,6 @@ public:
   bool isInSelection(BufferCoord pos) const;
 
 private:
-  static constexpr int kTabWidthValue = 8;
   static constexpr int kBlockIndent = 2;
   static constexpr int kMinScrollWidth = 1024;
 
@@ -200,14 +191,15 @@ private:
   void stateRestored(const EditState &state) override;
 
   int lineCount() const { return m_buffer.count(); }
+  // The highest column the caret may reach past the end of line `y` (see clamp()).
+  int maxCaretColumn(int y) const;
+  void restoreEditState(const EditState &state);
   void noteLineWidth(std::string_view line);
   void noteAllLineWidths();
   void shiftPositions(int firstLine, int removed, int inserted);
 
   // Host notifications, held back while updating.
-  void notifyLinesChanged(int index, int count);
-  void notifyLinesInserted(int index, int count);
-  void notifyLinesDeleted(int index, int count);
+  void notifyLinesSpliced(const LinesReplaced &change);
   void notifyCaret();
   void notifySelection();
   void notifyScroll();

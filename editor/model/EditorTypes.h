@@ -110,7 +110,7 @@ enum EditorCommand : std::uint16_t {
 
 } // namespace ctl
 
-// The options the editor of the main window runs with.
+// The options an editor starts with, those the main window's editor runs with.
 inline constexpr ctl::EditorOptions kDefaultEditorOptions =
     ctl::eoAutoIndent | ctl::eoDragDropEditing | ctl::eoScrollPastEol | ctl::eoShowScrollHint |
     ctl::eoSmartTabs | ctl::eoSmartTabDelete | ctl::eoGroupUndo;

@@ -17,21 +17,13 @@ std::vector<StoredLine> ownLines(const std::vector<std::string> &lines) {
 
 } // namespace
 
-std::vector<std::string> LineBuffer::lines() const {
-  std::vector<std::string> all;
-  all.reserve(m_store.size());
-  for (int i = 0; i < count(); ++i) all.emplace_back(line(i));
-  return all;
-}
-
 // ---- The one splice -----------------------------------------------------------------------
 
-std::vector<StoredLine> LineBuffer::splice(int first, int count, std::vector<StoredLine> lines,
-                                           ChangeOrigin origin) {
+std::vector<StoredLine> LineBuffer::splice(int first, int count, std::vector<StoredLine> lines) {
   const int inserted = static_cast<int>(lines.size());
   std::vector<StoredLine> removed =
       m_store.replace(static_cast<std::size_t>(first), static_cast<std::size_t>(count), std::move(lines));
-  if (m_listener) m_listener->linesReplaced({first, count, inserted, origin});
+  if (m_listener) m_listener->linesReplaced({first, count, inserted});
   return removed;
 }
 
@@ -60,20 +52,6 @@ void LineBuffer::setLines(const std::vector<std::string> &lines) {
 
 void LineBuffer::clear() { load(LoadedLines{}); }
 
-void LineBuffer::insertLine(int index, std::string_view line) {
-  if (index < 0 || index > count()) return;
-  std::vector<StoredLine> one;
-  one.push_back(StoredLine::own(line));
-  splice(index, 0, std::move(one), ChangeOrigin::Programmatic);
-  afterProgrammaticChange();
-}
-
-void LineBuffer::deleteLine(int index) {
-  if (index < 0 || index >= count()) return;
-  splice(index, 1, {}, ChangeOrigin::Programmatic);
-  afterProgrammaticChange();
-}
-
 // ---- Recorded changes -----------------------------------------------------------------------
 
 void LineBuffer::beginChange(const EditState &before) {
@@ -99,7 +77,7 @@ void LineBuffer::replace(int first, int count, const std::vector<std::string> &l
   entry.firstLine = first;
   entry.newLines = ownLines(lines);
   entry.before = m_changeBefore;
-  entry.oldLines = splice(first, count, entry.newLines, ChangeOrigin::Edit);
+  entry.oldLines = splice(first, count, entry.newLines);
   m_undoList.push(std::move(entry));
   m_redoList.clear(); // a new change makes the undone ones unreachable
   if (ownChange) endChange(m_changeBefore);
@@ -113,7 +91,7 @@ void LineBuffer::setMaxUndo(int entries) {
 void LineBuffer::applyEntry(const UndoEntry &entry, bool forward) {
   const auto &from = forward ? entry.oldLines : entry.newLines;
   const auto &to = forward ? entry.newLines : entry.oldLines;
-  splice(entry.firstLine, static_cast<int>(from.size()), to, ChangeOrigin::History);
+  splice(entry.firstLine, static_cast<int>(from.size()), to);
 }
 
 // Moves whole changes from one history to the other, applying them, and goes on with older

@@ -12,10 +12,10 @@
 // through the model. Each layer uses the public interface of the layers below it and never
 // includes a header of a layer above.
 //
-// The one splice. Every change of the lines (an edit, its undo and its redo, a load) goes
-// through one private splice, which tells the listener afterwards what it did, in the past
-// tense: linesReplaced() for a run of lines, textReplaced() when all of them were replaced.
-// The listener may read the buffer then, but not change it.
+// The one splice. Every change of a run of lines (an edit, its undo and its redo) goes through
+// one private splice, which tells the listener afterwards what it did, in the past tense:
+// linesReplaced(). A load replaces all of them and tells textReplaced(). The listener may read
+// the buffer then, but not change it.
 //
 // Recorded changes. replace() records one entry in the change that is open. beginChange() opens
 // a change and endChange() closes it; pairs nest and only the outermost pair counts, so one
@@ -23,8 +23,8 @@
 // hand over the caret state of the moment, which the buffer keeps with the change without
 // reading it: undo() and redo() give it back through stateRestored() after their splices.
 //
-// Programmatic changes (load, setLines, clear, addLine, insertLine, deleteLine) are not
-// recorded: they empty both histories and make the resulting text the saved state.
+// Programmatic changes (load, setLines, clear) replace the whole text and are not recorded:
+// they empty both histories and make the resulting text the saved state.
 //
 // Lines are indexed from 0 and read as std::string_view, valid until the buffer next changes.
 // The lines are kept compactly (LineStore.h): a load costs its text and 8 bytes a line.
@@ -39,16 +39,12 @@
 #include <string_view>
 #include <vector>
 
-// What made a run of lines change: a recorded edit, undo or redo, or a programmatic change.
-enum class ChangeOrigin { Edit, History, Programmatic };
-
 // Lines [index, index + removed) of the text before the change are now the `inserted` lines
-// from `index` on.
+// from `index` on: a recorded edit, its undo or its redo.
 struct LinesReplaced {
   int index = 0;
   int removed = 0;
   int inserted = 0;
-  ChangeOrigin origin = ChangeOrigin::Edit;
 };
 
 class LineBufferListener {
@@ -83,8 +79,6 @@ public:
   std::string_view line(int index) const { return m_store.line(static_cast<std::size_t>(index)); }
   // Lines [first, first + out.size()) into `out`, the fast road for reading many in order.
   void read(std::size_t first, std::span<std::string_view> out) const { m_store.read(first, out); }
-  // A copy of every line, one string each: for tests and diagnostics.
-  std::vector<std::string> lines() const;
   // The lines as they are now, unchanged by later edits, readable on another thread while the
   // editor goes on (one thread per snapshot). Costs a copy of the chunk table, not of the text:
   // a few microseconds for a million lines.
@@ -94,10 +88,6 @@ public:
   void load(LoadedLines lines);
   void setLines(const std::vector<std::string> &lines);
   void clear();
-  // An index out of range is ignored; insertLine accepts count() to append.
-  void addLine(std::string_view line) { insertLine(count(), line); }
-  void insertLine(int index, std::string_view line);
-  void deleteLine(int index);
 
   // ---- Recorded changes ----------------------------------------------------------------------
   void beginChange(const EditState &before);
@@ -113,8 +103,6 @@ public:
   void redo();
   void setGroupUndo(GroupUndo group) { m_groupUndo = group; }
   void setMaxUndo(int entries);
-  // Entries held by the undo history, which setMaxUndo caps (tests and diagnostics).
-  int undoEntryCount() const { return m_undoList.size(); }
 
   // True when the text differs from the state last marked saved (see UndoList.h).
   bool modified() const { return m_undoList.stateId() != m_savedState; }
@@ -125,7 +113,7 @@ public:
   void markUnsaved() { m_savedState = std::numeric_limits<std::uint64_t>::max(); }
 
 private:
-  std::vector<StoredLine> splice(int first, int count, std::vector<StoredLine> lines, ChangeOrigin origin);
+  std::vector<StoredLine> splice(int first, int count, std::vector<StoredLine> lines);
   void applyEntry(const UndoEntry &entry, bool forward);
   void takeBack(UndoList &from, UndoList &to, bool forward);
   void afterProgrammaticChange();
@@ -133,8 +121,8 @@ private:
   LineStore m_store;
   LineBufferListener *m_listener = nullptr;
 
-  UndoList m_undoList{88};
-  UndoList m_redoList{88};
+  UndoList m_undoList{kDefaultMaxUndo};
+  UndoList m_redoList{kDefaultMaxUndo};
   GroupUndo m_groupUndo = GroupUndo::On;
   std::uint64_t m_nextChange = 1;
   std::uint64_t m_currentChange = 0;

@@ -4,10 +4,10 @@
 #include <iterator>
 #include <utility>
 
-using linestore::Chunk;
 using linestore::kMaxChunk;
 using linestore::kMinChunk;
 using linestore::kTargetChunk;
+using linestore::SharedChunk;
 
 namespace {
 
@@ -21,14 +21,13 @@ std::size_t chunkStart(const std::vector<std::size_t> &ends, std::size_t chunk) 
 }
 
 // Copies views of lines [first, first + out.size()) chunk by chunk.
-template <class ChunkPointer>
-void readLines(const std::vector<ChunkPointer> &chunks, const std::vector<std::size_t> &ends,
+void readLines(const std::vector<SharedChunk> &chunks, const std::vector<std::size_t> &ends,
                const char *block, std::size_t first, std::span<std::string_view> out) {
   std::size_t chunk = chunkOf(ends, first);
   std::size_t offset = first - chunkStart(ends, chunk);
   std::size_t done = 0;
   while (done < out.size()) {
-    const std::vector<StoredLine> &lines = chunks[chunk]->lines;
+    const std::vector<StoredLine> &lines = chunks[chunk].lines();
     const std::size_t take = std::min(out.size() - done, lines.size() - offset);
     for (std::size_t i = 0; i < take; ++i) out[done + i] = lines[offset + i].text(block);
     done += take;
@@ -104,7 +103,7 @@ void LoadedLines::appendLine(std::string_view text) {
 
 std::string_view LineSnapshot::line(std::size_t index) const {
   const std::size_t chunk = chunkOf(m_ends, index);
-  return m_chunks[chunk]->lines[index - chunkStart(m_ends, chunk)].text(m_block.get());
+  return m_chunks[chunk].lines()[index - chunkStart(m_ends, chunk)].text(m_block.get());
 }
 
 void LineSnapshot::read(std::size_t first, std::span<std::string_view> out) const {
@@ -123,7 +122,7 @@ LineStore::Place LineStore::locate(std::size_t index) const {
 
 std::string_view LineStore::line(std::size_t index) const {
   const Place at = locate(index);
-  return m_chunks[at.chunk]->lines[at.offset].text(m_block.get());
+  return m_chunks[at.chunk].lines()[at.offset].text(m_block.get());
 }
 
 void LineStore::read(std::size_t first, std::span<std::string_view> out) const {
@@ -133,7 +132,7 @@ void LineStore::read(std::size_t first, std::span<std::string_view> out) const {
 LineSnapshot LineStore::snapshot() const {
   LineSnapshot snapshot;
   snapshot.m_block = m_block;
-  snapshot.m_chunks.assign(m_chunks.begin(), m_chunks.end());
+  snapshot.m_chunks = m_chunks;
   snapshot.m_ends = m_ends;
   return snapshot;
 }
@@ -145,28 +144,23 @@ void LineStore::load(LoadedLines lines) {
   m_block = std::move(lines.m_bytes);
   m_chunks.clear();
   m_chunks.reserve(lines.m_chunks.size());
-  for (std::vector<StoredLine> &chunk : lines.m_chunks)
-    m_chunks.push_back(std::make_shared<Chunk>(Chunk{std::move(chunk)}));
+  for (std::vector<StoredLine> &chunk : lines.m_chunks) m_chunks.emplace_back(std::move(chunk));
   m_ends.clear();
   recountFrom(0);
-}
-
-// A chunk that a snapshot still holds is copied before it changes.
-Chunk &LineStore::writable(std::size_t chunk) {
-  std::shared_ptr<Chunk> &pointer = m_chunks[chunk];
-  if (pointer.use_count() != 1) pointer = std::make_shared<Chunk>(*pointer);
-  return *pointer;
+  // The chunks are filled to kTargetChunk lines: only the last one may be short.
+  if (!m_chunks.empty()) joinSmallAround(m_chunks.size() - 1, m_chunks.size() - 1);
 }
 
 // Lines replaced one for one change in place (typing changes one line): only the rest of a
-// run that grew or shrank moves anything.
+// run that grew or shrank moves anything. Every change of a chunk goes through
+// SharedChunk::writableLines(), which copies a chunk that a snapshot still holds first.
 std::vector<StoredLine> LineStore::replace(std::size_t first, std::size_t count, std::vector<StoredLine> lines) {
   std::vector<StoredLine> removed;
   removed.reserve(count);
   const std::size_t common = std::min(count, lines.size());
   for (std::size_t i = 0; i < common; ++i) {
     const Place at = locate(first + i);
-    removed.push_back(std::exchange(writable(at.chunk).lines[at.offset], std::move(lines[i])));
+    removed.push_back(std::exchange(m_chunks[at.chunk].writableLines()[at.offset], std::move(lines[i])));
   }
   if (count > common) erase(first + common, count - common, removed);
   if (lines.size() > common) {
@@ -182,17 +176,17 @@ void LineStore::erase(std::size_t first, std::size_t count, std::vector<StoredLi
   std::size_t offset = start.offset;
   std::size_t wholeFrom = chunk, wholeTo = chunk; // chunks emptied completely: [wholeFrom, wholeTo)
   for (std::size_t left = count; left > 0; ++chunk, offset = 0) {
-    const std::size_t take = std::min(left, m_chunks[chunk]->lines.size() - offset);
+    const std::size_t take = std::min(left, m_chunks[chunk].size() - offset);
     left -= take;
-    if (offset == 0 && take == m_chunks[chunk]->lines.size()) {
+    if (offset == 0 && take == m_chunks[chunk].size()) {
       // A whole chunk goes: its lines are copied out, so a snapshot holding it needs no copy.
-      const std::vector<StoredLine> &gone = m_chunks[chunk]->lines;
+      const std::vector<StoredLine> &gone = m_chunks[chunk].lines();
       removed.insert(removed.end(), gone.begin(), gone.end());
       if (wholeTo != chunk) wholeFrom = chunk;
       wholeTo = chunk + 1;
       continue;
     }
-    std::vector<StoredLine> &lines = writable(chunk).lines;
+    std::vector<StoredLine> &lines = m_chunks[chunk].writableLines();
     const auto from = lines.begin() + static_cast<std::ptrdiff_t>(offset);
     const auto to = from + static_cast<std::ptrdiff_t>(take);
     removed.insert(removed.end(), std::make_move_iterator(from), std::make_move_iterator(to));
@@ -202,66 +196,85 @@ void LineStore::erase(std::size_t first, std::size_t count, std::vector<StoredLi
                  m_chunks.begin() + static_cast<std::ptrdiff_t>(wholeTo));
   m_ends.resize(m_chunks.size());
   recountFrom(start.chunk);
-  // The chunk where the removal started (or the one that took its place) may now be small.
-  if (start.chunk < m_chunks.size()) joinSmall(start.chunk);
-  if (start.chunk > 0) joinSmall(start.chunk - 1);
+  // The chunk where the removal started and the one where it ended (now the next one) may be
+  // short; when the first went whole, the other one takes its place.
+  joinSmallAround(start.chunk, start.chunk + 1);
 }
 
 void LineStore::insert(std::size_t at, std::vector<StoredLine> lines) {
   if (m_chunks.empty()) {
-    m_chunks.push_back(std::make_shared<Chunk>());
+    m_chunks.emplace_back();
     m_ends.push_back(0);
   }
   // At the end of the text the lines join the last chunk.
-  const Place place = at < size() ? locate(at) : Place{m_chunks.size() - 1, m_chunks.back()->lines.size()};
-  std::vector<StoredLine> &chunk = writable(place.chunk).lines;
+  const Place place = at < size() ? locate(at) : Place{m_chunks.size() - 1, m_chunks.back().size()};
+  std::vector<StoredLine> &chunk = m_chunks[place.chunk].writableLines();
   chunk.insert(chunk.begin() + static_cast<std::ptrdiff_t>(place.offset), std::make_move_iterator(lines.begin()),
                std::make_move_iterator(lines.end()));
   recountFrom(place.chunk);
-  split(place.chunk);
+  // A chunk that only grew stays in shape; the pieces of a split may join a short neighbour.
+  const std::size_t added = split(place.chunk);
+  if (added > 0) joinSmallAround(place.chunk, place.chunk + added);
 }
 
-// A chunk grown past kMaxChunk is cut into chunks of about kTargetChunk lines.
-void LineStore::split(std::size_t chunk) {
-  std::vector<StoredLine> &lines = m_chunks[chunk]->lines;
-  if (lines.size() <= kMaxChunk) return;
+// A chunk grown past kMaxChunk is cut into chunks of about kTargetChunk lines. Returns the
+// number of chunks added after it.
+std::size_t LineStore::split(std::size_t chunk) {
+  if (m_chunks[chunk].size() <= kMaxChunk) return 0;
+  std::vector<StoredLine> &lines = m_chunks[chunk].writableLines();
   const std::size_t pieces = (lines.size() + kTargetChunk - 1) / kTargetChunk;
-  std::vector<std::shared_ptr<Chunk>> parts;
+  std::vector<SharedChunk> parts;
   parts.reserve(pieces - 1);
+  const auto line = [&](std::size_t i) { return std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(i)); };
   const std::size_t keep = lines.size() / pieces;
   for (std::size_t piece = 1, from = keep; piece < pieces; ++piece) {
     const std::size_t to = lines.size() * (piece + 1) / pieces;
-    auto part = std::make_shared<Chunk>();
-    part->lines.assign(std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(from)),
-                       std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(to)));
-    parts.push_back(std::move(part));
+    parts.emplace_back(std::vector<StoredLine>(line(from), line(to)));
     from = to;
   }
   lines.resize(keep);
   lines.shrink_to_fit();
-  m_chunks.insert(m_chunks.begin() + static_cast<std::ptrdiff_t>(chunk) + 1, parts.begin(), parts.end());
+  m_chunks.insert(m_chunks.begin() + static_cast<std::ptrdiff_t>(chunk) + 1, std::make_move_iterator(parts.begin()),
+                  std::make_move_iterator(parts.end()));
   m_ends.resize(m_chunks.size());
   recountFrom(chunk);
+  return pieces - 1;
 }
 
-// A small chunk joins the next one (or the next one joins it) when together they fit in one
-// chunk, so that removals cannot leave a long table of nearly empty chunks.
-void LineStore::joinSmall(std::size_t chunk) {
-  if (chunk + 1 >= m_chunks.size()) return;
-  const std::size_t here = m_chunks[chunk]->lines.size();
-  const std::size_t next = m_chunks[chunk + 1]->lines.size();
-  if ((here >= kMinChunk && next >= kMinChunk) || here + next > kMaxChunk) return;
-  const std::vector<StoredLine> &from = m_chunks[chunk + 1]->lines;
-  std::vector<StoredLine> &into = writable(chunk).lines;
+// Joins chunks of [first, last] with their neighbours until no chunk shorter than kMinChunk
+// stands beside one that it fits into one chunk with, so that removals cannot leave a long
+// table of nearly empty chunks. The chunks outside the range were in that shape already, and a
+// join only makes a chunk longer, which keeps a pair in shape: only the pairs with a chunk of
+// the range need a look, from left to right.
+void LineStore::joinSmallAround(std::size_t first, std::size_t last) {
+  for (std::size_t at = first == 0 ? 0 : first - 1; at <= last && at + 1 < m_chunks.size();) {
+    if (!joinSmall(at)) {
+      ++at;
+      continue;
+    }
+    // The next chunk went into this one, which is looked at again beside its new neighbour.
+    if (last == at) return;
+    --last;
+  }
+}
+
+// A small chunk and the next one become one chunk when together they fit in one.
+bool LineStore::joinSmall(std::size_t chunk) {
+  const std::size_t here = m_chunks[chunk].size();
+  const std::size_t next = m_chunks[chunk + 1].size();
+  if ((here >= kMinChunk && next >= kMinChunk) || here + next > kMaxChunk) return false;
+  const std::vector<StoredLine> &from = m_chunks[chunk + 1].lines();
+  std::vector<StoredLine> &into = m_chunks[chunk].writableLines();
   into.insert(into.end(), from.begin(), from.end());
   m_chunks.erase(m_chunks.begin() + static_cast<std::ptrdiff_t>(chunk) + 1);
   m_ends.erase(m_ends.begin() + static_cast<std::ptrdiff_t>(chunk) + 1);
   recountFrom(chunk);
+  return true;
 }
 
 void LineStore::recountFrom(std::size_t chunk) {
   m_ends.resize(m_chunks.size());
   std::size_t end = chunkStart(m_ends, chunk);
-  for (std::size_t i = chunk; i < m_chunks.size(); ++i) m_ends[i] = end += m_chunks[i]->lines.size();
+  for (std::size_t i = chunk; i < m_chunks.size(); ++i) m_ends[i] = end += m_chunks[i].size();
   m_lastChunk = 0;
 }

@@ -20,7 +20,20 @@
 // Snapshots. The block is immutable and shared, and chunks are shared until they are written:
 // a snapshot copies only the chunk table (a few hundred pointers for a million lines), and the
 // store copies a chunk that a snapshot still holds before it changes it.
+//
+// Threads. A snapshot may be read and dropped on another thread while the store goes on
+// changing; it reaches that thread through something that orders its taking before its
+// reading (the recovery writer's job queue, under a mutex). What it shares with the store is
+// then safe for these reasons:
+//  - the block is written only before the store takes it over and never after; the last
+//    holder frees it, and shared_ptr's count is decremented acquire-release, so the freeing
+//    comes after every read. Nothing is decided on its use_count().
+//  - lines of their own (StoredLine.h) are never changed in place; their count is
+//    acquire-release in the same way.
+//  - chunks are changed in place once no snapshot holds them, which SharedChunk.h decides with
+//    an acquire load that pairs with the release of the last snapshot that held the chunk.
 
+#include "SharedChunk.h"
 #include "StoredLine.h"
 
 #include <cstddef>
@@ -36,10 +49,6 @@ inline constexpr std::size_t kTargetChunk = 2048;
 inline constexpr std::size_t kMaxChunk = 2 * kTargetChunk;
 // A chunk shorter than this joins a neighbour when both fit in one chunk.
 inline constexpr std::size_t kMinChunk = kTargetChunk / 4;
-
-struct Chunk {
-  std::vector<StoredLine> lines;
-};
 } // namespace linestore
 
 // Lines gathered for a load, without a string per line: their bytes one after another in one
@@ -94,7 +103,7 @@ public:
 private:
   friend class LineStore;
   std::shared_ptr<const char[]> m_block;
-  std::vector<std::shared_ptr<const linestore::Chunk>> m_chunks;
+  std::vector<linestore::SharedChunk> m_chunks;
   std::vector<std::size_t> m_ends;
 };
 
@@ -107,31 +116,31 @@ public:
   void read(std::size_t first, std::span<std::string_view> out) const;
 
   // Replaces lines [first, first + count) by `lines` (first + count at most size()) and returns
-  // the lines it replaced, which stay readable with text(block()) while the block is the same.
+  // the lines it replaced. They stay lines of this store, to be put back by a later replace(),
+  // until a load replaces the block that their slices are read against.
   std::vector<StoredLine> replace(std::size_t first, std::size_t count, std::vector<StoredLine> lines);
   // All lines at once: the loaded block becomes the store's block.
   void load(LoadedLines lines);
-  void clear() { load(LoadedLines{}); }
-
-  // The block that slices of this store's lines are read against.
-  const char *block() const { return m_block.get(); }
   LineSnapshot snapshot() const;
 
 private:
+  // The tests' reader of the chunk table and the block, which nothing else needs to see.
+  friend struct LineStoreLayout;
+
   struct Place {
     std::size_t chunk;
     std::size_t offset;
   };
   Place locate(std::size_t index) const;
-  linestore::Chunk &writable(std::size_t chunk);
   void erase(std::size_t first, std::size_t count, std::vector<StoredLine> &removed);
   void insert(std::size_t at, std::vector<StoredLine> lines);
-  void split(std::size_t chunk);
-  void joinSmall(std::size_t chunk);
+  std::size_t split(std::size_t chunk);
+  void joinSmallAround(std::size_t first, std::size_t last);
+  bool joinSmall(std::size_t chunk);
   void recountFrom(std::size_t chunk);
 
   std::shared_ptr<const char[]> m_block;
-  std::vector<std::shared_ptr<linestore::Chunk>> m_chunks;
+  std::vector<linestore::SharedChunk> m_chunks;
   std::vector<std::size_t> m_ends; // line index just after each chunk
   mutable std::size_t m_lastChunk = 0; // where the last lookup ended: the next is often there
 };

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+// The editor's tab width: a tab reaches to the next multiple of 8 screen columns.
 inline constexpr int kTabWidth = 8;
 
 // The screen column (counted from 1) at which character column `charX` of `line` is

@@ -31,11 +31,14 @@ void TextEdits::replaceLines(int first, int count, std::vector<std::string> line
 }
 
 BufferCoord TextEdits::insertText(BufferCoord pos, std::string_view text, UndoKind kind) {
+  // Nothing to insert changes nothing, also past the end of a line: the blanks that fill the
+  // gap there are for text that comes after them. So replacing a selection by an empty text
+  // removes just what deleting it removes.
+  if (text.empty()) return pos;
   const int lineCount = m.buffer().count();
   const bool exists = pos.y <= lineCount;
   std::string line(m.lineText(pos.y));
   const std::size_t at = toIndex(pos.x);
-  if (text.empty() && (at <= line.size() || !exists)) return pos;
   if (line.size() < at) line.append(at - line.size(), ' '); // typing past the end of line
   const std::string tail = line.substr(at);
   line.resize(at);

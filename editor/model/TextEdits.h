@@ -19,7 +19,7 @@ public:
   // Replaces `count` lines from index `first` (from 0) by `lines`.
   void replaceLines(int first, int count, std::vector<std::string> lines, UndoKind kind);
   // Inserts text (lines split at "\n", "\r\n" and "\r") at `pos`; returns the position just
-  // after the text.
+  // after the text. An empty text changes nothing, also past the end of a line.
   BufferCoord insertText(BufferCoord pos, std::string_view text, UndoKind kind);
   // Removes the normal-mode text between two positions (in text order).
   void deleteText(BufferCoord from, BufferCoord to, UndoKind kind);

@@ -24,11 +24,18 @@
 // characters goes back in one step. Redo mirrors this on the redo list. Kinds are
 // recorded per command (typing, Del, BkSp, paste, search replacement, ...).
 //
-// The cap. A list holds at most `capacity` entries (MaxUndo, 88 in the main window).
-// Pushing past the cap drops the oldest whole change first, so a list never starts in the
-// middle of a change: taking back a half change would leave the text in a state that
-// never existed. Every change of this editor has at most three entries, so at least the
-// newest 85 entries always stay.
+// The cap. A list holds at most `capacity` entries (MaxUndo: kDefaultMaxUndo, 88, unless
+// setMaxUndo sets another). Pushing past the cap drops the oldest whole change first, so a
+// list never starts in the middle of a change: taking back a half change would leave the
+// text in a state that never existed. Every change of this editor has at most three entries,
+// so at least the newest 85 of 88 entries always stay.
+// The change the newest entry belongs to is never dropped, even when it alone reaches or
+// passes the cap: while it is recorded the list keeps it whole, over the cap if need be, so
+// that the newest change can always be taken back (with MaxUndo 1, a typed character that
+// replaces a selection is still one undo). The first entry of the next change then drops it,
+// whole, as the oldest change while the list is over the cap. The redo list keeps a change
+// that undo moves onto it whole in the same way. setMaxUndo() drops oldest changes until the
+// list fits, so a lower cap can empty it.
 //
 // The save point. Each entry gets a serial number, unique for the editor's life. The state
 // of the text is named by the serial of the newest entry in the undo list; an empty list
@@ -47,6 +54,10 @@
 #include <cstdint>
 #include <deque>
 #include <vector>
+
+// The entries an undo list holds at most unless told otherwise: MaxUndo of the main window's
+// editor.
+inline constexpr int kDefaultMaxUndo = 88;
 
 // The kind of command that made an entry; group undo compares these.
 enum class UndoKind : std::uint8_t {

@@ -9,9 +9,45 @@
 #include <thread>
 #include <vector>
 
+// The store's chunk table and block, as only the tests read them.
+struct LineStoreLayout {
+  static std::vector<std::size_t> sizes(const LineStore &store) {
+    std::vector<std::size_t> sizes;
+    for (const linestore::SharedChunk &chunk : store.m_chunks) sizes.push_back(chunk.size());
+    return sizes;
+  }
+  static const std::vector<std::size_t> &ends(const LineStore &store) { return store.m_ends; }
+  // The block that the store's slices, and the lines replace() returned, are read against.
+  static const char *block(const LineStore &store) { return store.m_block.get(); }
+};
+
 namespace {
 
 using Lines = std::vector<std::string>;
+using linestore::kMaxChunk;
+using linestore::kMinChunk;
+using linestore::kTargetChunk;
+
+// The chunk table's shape: no chunk empty or longer than kMaxChunk, no chunk shorter than
+// kMinChunk beside one it fits into one chunk with, and each chunk's end in the table the sum
+// of the sizes so far.
+void expectChunksInShape(const LineStore &store) {
+  const std::vector<std::size_t> sizes = LineStoreLayout::sizes(store);
+  const std::vector<std::size_t> &ends = LineStoreLayout::ends(store);
+  ASSERT_EQ(ends.size(), sizes.size());
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    ASSERT_GT(sizes[i], 0u) << "chunk " << i;
+    ASSERT_LE(sizes[i], kMaxChunk) << "chunk " << i;
+    end += sizes[i];
+    ASSERT_EQ(ends[i], end) << "chunk " << i;
+    if (i == 0) continue;
+    const bool small = std::min(sizes[i - 1], sizes[i]) < kMinChunk;
+    ASSERT_FALSE(small && sizes[i - 1] + sizes[i] <= kMaxChunk)
+        << "chunks " << i - 1 << " and " << i << " of " << sizes[i - 1] << " and " << sizes[i] << " lines";
+  }
+  ASSERT_EQ(store.size(), end);
+}
 
 Lines contents(const LineStore &store) {
   std::vector<std::string_view> views(store.size());
@@ -62,7 +98,7 @@ TEST(LineStore, LoadsBlocksWithoutReservingAndReadsEveryLine) {
   block.take({lengths + 2, 1});
   store.load(std::move(block));
   EXPECT_EQ(contents(store), (Lines{"abc", "", "de", "fg"}));
-  store.clear();
+  store.load(LoadedLines{});
   EXPECT_EQ(store.size(), 0u);
 }
 
@@ -73,18 +109,45 @@ TEST(LineStore, ALineTooLongForASliceBecomesATextOfItsOwn) {
   EXPECT_EQ(contents(store), (Lines{"before", longLine, "after"}));
 }
 
+TEST(LineStore, ChunksSplitPastTheirMaximumAndShortOnesJoinANeighbour) {
+  using Sizes = std::vector<std::size_t>;
+  Lines expected = numbered("loaded ", kTargetChunk + 1);
+  LineStore store;
+  store.load(loaded(expected));
+  EXPECT_EQ(LineStoreLayout::sizes(store), Sizes{kTargetChunk + 1}) << "the load's last line joins the chunk before";
+
+  const Lines added = numbered("added ", kMaxChunk);
+  store.replace(10, 0, own(added));
+  expected.insert(expected.begin() + 10, added.begin(), added.end());
+  const Sizes sizes = LineStoreLayout::sizes(store);
+  EXPECT_EQ(sizes.size(), 4u) << "cut into chunks of about kTargetChunk lines";
+  for (const std::size_t size : sizes) EXPECT_GT(size, kTargetChunk / 2);
+  EXPECT_EQ(contents(store), expected);
+
+  // Removing all but the ends leaves a short first and a short last chunk, which join.
+  store.replace(100, expected.size() - 200, {});
+  expected.erase(expected.begin() + 100, expected.end() - 100);
+  EXPECT_EQ(LineStoreLayout::sizes(store), Sizes{200});
+  EXPECT_EQ(contents(store), expected);
+  ASSERT_NO_FATAL_FAILURE(expectChunksInShape(store));
+}
+
 // Random replacements of runs of every size, checked against a vector of strings: chunks
-// split, join and vanish, and a line is always where the vector has it.
+// split, join and vanish, a line is always where the vector has it, and the chunk table keeps
+// its shape. The loads end on a full chunk, on a chunk of one line and on a short one.
 TEST(LineStore, RandomReplacementsMatchAVectorOfStrings) {
-  for (unsigned seed = 1; seed <= 4; ++seed) {
+  constexpr std::size_t kLoads[] = {9'000, kTargetChunk + 1, 3 * kTargetChunk + 7, 100, 2 * kTargetChunk};
+  constexpr std::size_t kMost[] = {3, 3, 3, kMinChunk, kTargetChunk, 6'000}; // mostly small, sometimes huge
+  for (unsigned seed = 1; seed <= 10; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    Lines expected = numbered("loaded ", 9'000);
+    Lines expected = numbered("loaded ", kLoads[seed % std::size(kLoads)]);
     LineStore store;
     store.load(loaded(expected));
+    ASSERT_NO_FATAL_FAILURE(expectChunksInShape(store)) << "after the load";
     for (int step = 0; step < 300; ++step) {
       const std::size_t first = rng() % (expected.size() + 1);
-      const std::size_t most = rng() % 4 == 0 ? 6'000 : 3; // mostly small, sometimes huge
+      const std::size_t most = kMost[rng() % std::size(kMost)];
       const std::size_t count = std::min<std::size_t>(rng() % (most + 1), expected.size() - first);
       const Lines fresh = numbered("s" + std::to_string(step) + " ", rng() % (most + 1));
       const Lines gone(expected.begin() + static_cast<std::ptrdiff_t>(first),
@@ -92,11 +155,12 @@ TEST(LineStore, RandomReplacementsMatchAVectorOfStrings) {
 
       const std::vector<StoredLine> removed = store.replace(first, count, own(fresh));
       ASSERT_EQ(removed.size(), gone.size());
-      for (std::size_t i = 0; i < removed.size(); ++i) EXPECT_EQ(removed[i].text(store.block()), gone[i]);
+      for (std::size_t i = 0; i < removed.size(); ++i) EXPECT_EQ(removed[i].text(LineStoreLayout::block(store)), gone[i]);
       expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(first),
                      expected.begin() + static_cast<std::ptrdiff_t>(first + count));
       expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(first), fresh.begin(), fresh.end());
       ASSERT_EQ(store.size(), expected.size());
+      ASSERT_NO_FATAL_FAILURE(expectChunksInShape(store)) << "step " << step;
       if (step % 10 == 0) {
         ASSERT_EQ(contents(store), expected);
       }
@@ -134,7 +198,7 @@ TEST(LineStore, ASnapshotCanBeReadOnAnotherThread) {
   Lines seen;
   std::thread reader([&] { seen = contents(snapshot); });
   for (int i = 0; i < 200; ++i) store.replace(static_cast<std::size_t>(i) * 50, 10, own({"x"}));
-  store.clear();
+  store.load(LoadedLines{});
   reader.join();
   EXPECT_EQ(seen, expected);
 }

@@ -190,7 +190,7 @@ TEST_F(CaretTest, MouseHelpers) {
   load({"[AB] one_two x", "\tz"});
   EXPECT_EQ(model.positionAt(4, 2), (BufferCoord{1, 2})); // inside the tab
   EXPECT_EQ(model.positionAt(12, 2), (BufferCoord{5, 2})); // past the end of the line
-  model.placeCaret({3, 1});
+  model.setCaretXY({3, 1});
   model.extendSelectionTo({7, 1});
   EXPECT_EQ(model.selText(), "B] o");
   model.extendSelectionTo({3, 1}); // back over the anchor, then on
@@ -209,30 +209,19 @@ TEST_F(CaretTest, UpdateStateHoldsBackTheHostUntilTheOutermostEnd) {
   host = FakeHost{};
   model.beginUpdate();
   model.beginUpdate();
-  for (int i = 0; i < 1000; ++i) model.buffer().addLine("[X] y");
+  run(ecLineBreak, 1000);
   model.endUpdate();
   EXPECT_EQ(host.updateEndedCalls, 0);
   model.endUpdate();
   EXPECT_EQ(host.updateEndedCalls, 1);
-  EXPECT_EQ(host.lineCalls, 0);
+  EXPECT_TRUE(host.splices.empty());
   EXPECT_EQ(model.buffer().count(), 1001);
 
-  type("z"); // outside the update state the host hears each change
-  EXPECT_EQ(host.lineCalls, 1);
+  // Outside the update state the host hears each splice once, whole.
+  type("z");
+  run(ecLineBreak);
+  EXPECT_EQ(host.splices, (std::vector<FakeHost::Splice>{{1000, 1, 1}, {1000, 1, 2}}));
   EXPECT_GE(host.caretCalls, 1);
-}
-
-TEST_F(CaretTest, ProgrammaticLineChangesKeepTheCaretOnItsLine) {
-  load({"a", "b", "c"});
-  model.setCaretXY({2, 3});
-  model.buffer().insertLine(0, "new");
-  EXPECT_EQ(caret(), (BufferCoord{2, 4}));
-  model.buffer().deleteLine(3);
-  EXPECT_EQ(caret(), (BufferCoord{2, 3}));
-  model.buffer().deleteLine(7); // out of range: ignored
-  model.buffer().insertLine(-1, "x");
-  EXPECT_EQ(text(), (Lines{"new", "a", "b"}));
-  EXPECT_FALSE(model.buffer().modified());
 }
 
 TEST_F(CaretTest, SelectAllAndSelectionModes) {

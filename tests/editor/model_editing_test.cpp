@@ -63,6 +63,58 @@ TEST_F(EditingTest, DeleteFromPastTheEndJoinsWithBlanksAndBackspaceThereOnlyMove
   EXPECT_EQ(text(), Lines{"ab cd"});
 }
 
+// What an edit left: the text, the caret and the selection.
+struct Outcome {
+  Lines text;
+  BufferCoord caret;
+  BufferCoord blockBegin;
+  BufferCoord blockEnd;
+  bool operator==(const Outcome &) const = default;
+};
+
+void PrintTo(const Outcome &o, std::ostream *os) {
+  *os << ::testing::PrintToString(o.text);
+  for (const BufferCoord pos : {o.caret, o.blockBegin, o.blockEnd}) *os << " (" << pos.x << "," << pos.y << ")";
+}
+
+// Replacing the selection by nothing (what a selection moved into another program leaves, or
+// an accessibility client's empty text) removes exactly what Del removes, in every selection
+// mode and wherever the selection lies past the end of its lines: it adds no blanks.
+TEST_F(EditingTest, AnEmptyReplacementOfTheSelectionRemovesWhatDelRemoves) {
+  struct Case {
+    BufferCoord anchor;
+    BufferCoord active;
+    const char *where;
+  };
+  const Case cases[] = {
+      {{6, 1}, {1, 2}, "starts past the end of its line"},
+      {{6, 1}, {3, 3}, "starts past the end, ends inside a line"},
+      {{2, 1}, {8, 3}, "ends past the end of its line"},
+      {{6, 1}, {9, 3}, "both ends past the ends of their lines"},
+      {{9, 3}, {6, 1}, "both past the ends, selected backwards"},
+      {{7, 2}, {5, 1}, "selected backwards from past the end of an empty line"},
+  };
+  const auto outcome = [&](SelectionMode mode, const Case &c, auto remove) {
+    load({"abc", "", "defg"});
+    model.setSelectionMode(mode);
+    select(c.anchor, c.active);
+    remove();
+    return Outcome{text(), caret(), model.blockBegin(), model.blockEnd()};
+  };
+  for (const SelectionMode mode : {SelectionMode::Normal, SelectionMode::Column, SelectionMode::Line}) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.where) + ", mode " + std::to_string(static_cast<int>(mode)));
+      const Outcome del = outcome(mode, c, [&] { run(ecDeleteChar); });
+      const Outcome replaced = outcome(mode, c, [&] { CommandExecutor(model).setSelText({}); });
+      EXPECT_EQ(replaced, del);
+      for (const std::string &line : replaced.text) EXPECT_FALSE(line.ends_with(' ')) << line;
+    }
+  }
+  // The line break after "abc" goes, and nothing comes in its place.
+  EXPECT_EQ(outcome(SelectionMode::Normal, cases[0], [&] { CommandExecutor(model).setSelText({}); }).text,
+            (Lines{"abc", "defg"}));
+}
+
 TEST_F(EditingTest, SmartTabDeleteGoesBackToAnOuterIndentation) {
   load({"a", "    b", "", "        c"});
   model.setCaretXY({9, 4});
@@ -158,7 +210,8 @@ TEST_F(EditingTest, BlockIndentAndUnindentKeepTheSelection) {
   run(ecBlockUnindent);
   run(ecBlockUnindent); // nothing left to remove: no change recorded
   EXPECT_EQ(text(), (Lines{"a", "b", "c"}));
-  EXPECT_EQ(model.buffer().undoEntryCount(), 2);
+  CommandExecutor(model).undo();
+  EXPECT_EQ(text(), (Lines{"  a", "  b", "c"})) << "one undo takes back the one unindent";
 
   load({"\tx", " y"});
   model.setCaretXY({2, 1});

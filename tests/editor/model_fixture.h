@@ -2,9 +2,10 @@
 // Shared helpers of the editor model tests: a host that records what it is told and
 // holds a clipboard, and a model filled with given lines.
 
-#include "EditorHost.h"
 #include "CommandExecutor.h"
+#include "EditorHost.h"
 #include "EditorModel.h"
+#include "LinesOf.h"
 #include "SearchReplace.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,7 @@
 
 class FakeHost : public EditorHost {
 public:
-  void linesChanged(int, int) override { ++lineCalls; }
-  void linesInserted(int, int) override { ++lineCalls; }
-  void linesDeleted(int, int) override { ++lineCalls; }
+  void linesSpliced(int index, int removed, int inserted) override { splices.push_back({index, removed, inserted}); }
   void caretMoved() override { ++caretCalls; }
   void selectionChanged() override { ++selectionCalls; }
   void viewScrolled() override { ++scrollCalls; }
@@ -36,7 +35,13 @@ public:
     return clipboard;
   }
 
-  int lineCalls = 0;
+  struct Splice {
+    int index;
+    int removed;
+    int inserted;
+    bool operator==(const Splice &) const = default;
+  };
+  std::vector<Splice> splices;
   int caretCalls = 0;
   int selectionCalls = 0;
   int scrollCalls = 0;
@@ -57,12 +62,11 @@ protected:
   void run(ctl::EditorCommand command, int times = 1) {
     for (int i = 0; i < times; ++i) CommandExecutor(model).execute(command);
   }
-  std::vector<std::string> text() const { return model.buffer().lines(); }
+  std::vector<std::string> text() const { return linesOf(model.buffer()); }
   BufferCoord caret() const { return model.caretXY(); }
   void select(BufferCoord from, BufferCoord to) {
     model.setCaretXY(to);
-    model.setBlockBegin(from);
-    model.setBlockEnd(to);
+    model.setSelection(model.clamp(from), model.clamp(to));
   }
 
   FakeHost host;
@@ -73,16 +77,15 @@ using Lines = std::vector<std::string>;
 
 // What must hold after every command, on any document: no line holds a line break, and the
 // caret and both ends of the selection stand on a line of the text (line 1 when there is
-// none) at a column the caret may reach.
+// none) at a column the caret may reach: clamping leaves them where they are.
 inline void expectConsistent(const EditorModel &model) {
-  for (const std::string &line : model.buffer().lines())
+  for (const std::string &line : linesOf(model.buffer()))
     ASSERT_EQ(line.find_first_of("\r\n"), std::string::npos) << "a line holds a line break";
   const int lastLine = std::max(1, model.buffer().count());
   for (const BufferCoord pos : {model.caretXY(), model.blockBegin(), model.blockEnd()}) {
     ASSERT_GE(pos.y, 1);
     ASSERT_LE(pos.y, lastLine);
-    ASSERT_GE(pos.x, 1);
-    ASSERT_LE(pos.x, model.maxCaretColumn(pos.y));
+    ASSERT_EQ(model.clamp(pos), pos);
   }
   // Reading the selection walks its lines: the sanitizers see any step outside the text.
   static_cast<void>(model.selText());

@@ -94,7 +94,6 @@ TEST_F(SearchTest, ReplaceTakesTheNextOccurrenceEachTimeAndUndoesInOneStep) {
   EXPECT_EQ(text(), (Lines{"one two 1", "one"}));
   EXPECT_EQ(caret(), (BufferCoord{10, 1})); // just after the inserted text
   EXPECT_FALSE(model.selAvail());
-  EXPECT_EQ(model.buffer().undoEntryCount(), 2);
 
   EXPECT_EQ(SearchReplace(model).run("one", "1", ssoReplace), 1);
   EXPECT_EQ(text(), (Lines{"one two 1", "1"}));
@@ -118,7 +117,6 @@ TEST_F(SearchTest, ReplaceAllNeverSearchesInsertedText) {
   load({"a xa", "aa"});
   EXPECT_EQ(SearchReplace(model).run("a", "aa", ssoReplaceAll), 4);
   EXPECT_EQ(text(), (Lines{"aa xaa", "aaaa"}));
-  EXPECT_EQ(model.buffer().undoEntryCount(), 8); // two entries per replacement
 }
 
 TEST_F(SearchTest, ReplaceAllWithLongerAndEmptyTextsMovesTheLaterOccurrences) {
@@ -144,7 +142,7 @@ TEST_F(SearchTest, ReplaceAllFreezesTheDisplayAndRepaintsOnce) {
   host = FakeHost{};
   EXPECT_EQ(SearchReplace(model).run("a", "b", ssoReplaceAll), 3);
   EXPECT_EQ(host.updateEndedCalls, 1);
-  EXPECT_EQ(host.lineCalls, 0);
+  EXPECT_TRUE(host.splices.empty());
   EXPECT_EQ(host.caretCalls, 0);
 }
 

@@ -127,8 +127,7 @@ TEST_F(AccessibleTest, TextCaretSelectionAndStateCanBeRead) {
   EXPECT_EQ(text()->textAtOffset(13, QAccessible::CharBoundary, &start, &end), "a");
 
   EXPECT_EQ(text()->selectionCount(), 0);
-  model().setBlockBegin({2, 1});
-  model().setBlockEnd({4, 2});
+  model().setSelection({2, 1}, {4, 2});
   ASSERT_EQ(text()->selectionCount(), 1);
   text()->selection(0, &start, &end);
   EXPECT_EQ(std::make_pair(start, end), std::make_pair(1, 11));
@@ -157,13 +156,13 @@ TEST_F(AccessibleTest, AssistiveTechnologyCanMoveTheCaretSelectAndEdit) {
   edit->replaceText(4, 7, QString::fromUtf8("uno é"));
   edit->insertText(0, "x");
   edit->deleteText(11, 12);
-  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"x[A] uno \xE9", "B] two"}));
+  EXPECT_EQ(linesOf(model().buffer()), (std::vector<std::string>{"x[A] uno \xE9", "B] two"}));
   CommandExecutor(model()).undo();
-  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"x[A] uno \xE9", "[B] two"})) << "each edit is one change";
+  EXPECT_EQ(linesOf(model().buffer()), (std::vector<std::string>{"x[A] uno \xE9", "[B] two"})) << "each edit is one change";
 
   model().setReadOnly(true);
   edit->insertText(0, "y");
-  EXPECT_EQ(model().buffer().lines().front(), "x[A] uno \xE9");
+  EXPECT_EQ(linesOf(model().buffer()).front(), "x[A] uno \xE9");
 }
 
 // A screen reader keeps its own copy of the text from the events. Whatever the commands do,
@@ -220,10 +219,18 @@ TEST_F(AccessibleTest, TypingOnTheCaretLineTellsExactlyWhatWentAndCame) {
   EXPECT_EQ(recorded.changes[2].position, 6);
   EXPECT_EQ(recorded.carets, (std::vector<int>{8, 7, 6}));
 
-  model().setBlockBegin({1, 2});
-  model().setBlockEnd({4, 2});
+  model().setSelection({1, 2}, {4, 2});
   ASSERT_FALSE(recorded.selections.empty());
   EXPECT_EQ(recorded.selections.back(), std::make_pair(7, 10));
+
+  // A line break in the caret's line is the one character it inserts.
+  model().setCaretXY({4, 2});
+  recorded = {};
+  CommandExecutor(model()).execute(ecLineBreak);
+  ASSERT_EQ(recorded.changes.size(), 1u);
+  EXPECT_EQ(recorded.changes[0].position, 10);
+  EXPECT_EQ(recorded.changes[0].removed, "");
+  EXPECT_EQ(recorded.changes[0].inserted, "\n");
 }
 
 TEST_F(AccessibleTest, ReadOnlyChangesAreAnnounced) {

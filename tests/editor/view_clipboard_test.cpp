@@ -19,8 +19,7 @@ protected:
 
   void select(BufferCoord from, BufferCoord to, SelectionMode mode) {
     model().setSelectionMode(mode);
-    model().setBlockBegin(from);
-    model().setBlockEnd(to);
+    model().setSelection(from, to);
   }
 };
 
@@ -34,8 +33,8 @@ TEST_F(ClipboardTest, NormalSelectionRoundTrip) {
 
   model().setCaretXY({5, 3});
   QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier); // Shift+Ins pastes
-  EXPECT_EQ(model().buffer().lines()[2], "[C] caf\xE9");
-  EXPECT_EQ(model().buffer().lines()[3], "[B]three");
+  EXPECT_EQ(linesOf(model().buffer())[2], "[C] caf\xE9");
+  EXPECT_EQ(linesOf(model().buffer())[3], "[B]three");
   EXPECT_EQ(model().caretXY(), (BufferCoord{4, 4}));
 }
 
@@ -51,7 +50,7 @@ TEST_F(ClipboardTest, ColumnSelectionRoundTrip) {
   select({1, 1}, {1, 1}, SelectionMode::Normal);
   model().setCaretXY({1, 2});
   CommandExecutor(model()).pasteFromClipboard();
-  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"abcdef", "bcghijkl", "himnopqr"}));
+  EXPECT_EQ(linesOf(model().buffer()), (std::vector<std::string>{"abcdef", "bcghijkl", "himnopqr"}));
 }
 
 TEST_F(ClipboardTest, LineSelectionRoundTrip) {
@@ -65,7 +64,7 @@ TEST_F(ClipboardTest, LineSelectionRoundTrip) {
   model().setSelectionMode(SelectionMode::Normal);
   model().setCaretXY({3, 3});
   CommandExecutor(model()).pasteFromClipboard();
-  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"one", "two", "one", "two", "three"}));
+  EXPECT_EQ(linesOf(model().buffer()), (std::vector<std::string>{"one", "two", "one", "two", "three"}));
 }
 
 // Text copied in another program: plain text only, through the code page, "?" for what it
@@ -75,7 +74,7 @@ TEST_F(ClipboardTest, ForeignPlainTextIsPastedAsCodePageText) {
   model().setCaretXY({5, 1});
   QApplication::clipboard()->setText(QString::fromUtf8("\xC3\xA4\xE2\x82\xAC\xD0\xB6\r\nx\ny"));
   CommandExecutor(model()).pasteFromClipboard();
-  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"[A] \xE4\x80?", "x", "y"}));
+  EXPECT_EQ(linesOf(model().buffer()), (std::vector<std::string>{"[A] \xE4\x80?", "x", "y"}));
 }
 
 TEST_F(ClipboardTest, UnreadablePrivateFormatFailsWithTheEditorsMessage) {
@@ -90,7 +89,7 @@ TEST_F(ClipboardTest, UnreadablePrivateFormatFailsWithTheEditorsMessage) {
   } catch (const std::runtime_error &e) {
     EXPECT_STREQ(e.what(), "Clipboard paste operation failed.");
   }
-  EXPECT_EQ(model().buffer().lines().front(), "keep");
+  EXPECT_EQ(linesOf(model().buffer()).front(), "keep");
 }
 
 TEST_F(ClipboardTest, EmptySelectionLeavesTheClipboardAlone) {
@@ -110,10 +109,10 @@ TEST_F(ClipboardTest, EmptyDocumentTakesEveryEditingKeyInEveryMode) {
   QTest::keyClick(editor, Qt::Key_L, shiftCtrl);
   QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
-  EXPECT_TRUE(model().buffer().lines().empty());
+  EXPECT_TRUE(linesOf(model().buffer()).empty());
   QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
   QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(model().buffer().lines(), table);
+  EXPECT_EQ(linesOf(model().buffer()), table);
   EXPECT_EQ(plainText(), QStringLiteral("[A] one\n[B] two\n[C] three\n"));
 
   const struct {
@@ -134,12 +133,12 @@ TEST_F(ClipboardTest, EmptyDocumentTakesEveryEditingKeyInEveryMode) {
       QTest::keyClick(editor, Qt::Key_Down, Qt::ShiftModifier);
       ASSERT_TRUE(model().selAvail());
       QTest::keyClick(editor, edit.key, edit.modifiers);
-      const std::vector<std::string> after = model().buffer().lines();
+      const std::vector<std::string> after = linesOf(model().buffer());
       static_cast<void>(editor->grab()); // paints the text and the selection left by the key
       QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
-      EXPECT_TRUE(model().buffer().lines().empty());
+      EXPECT_TRUE(linesOf(model().buffer()).empty());
       QTest::keyClick(editor, Qt::Key_Z, shiftCtrl);
-      EXPECT_EQ(model().buffer().lines(), after);
+      EXPECT_EQ(linesOf(model().buffer()), after);
     }
   EXPECT_EQ(plainText(), QStringLiteral("[A] one\n[B] two\n[C] three\n"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A shown, focused editor on the offscreen platform, with a few helpers to point at text.
 
+#include "LinesOf.h"
 #include "TSynEdit.h"
 #include "model/CommandExecutor.h"
 

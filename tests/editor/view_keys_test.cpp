@@ -28,14 +28,14 @@ TEST_F(KeysTest, KeysRunTheirCommands) {
   EXPECT_EQ(model().caretXY(), (BufferCoord{5, 2})) << "Ctrl+Right goes to the next word";
 
   QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"[ONE] first", "two "}));
+  EXPECT_EQ(linesOf(model().buffer()), (std::vector<std::string>{"[ONE] first", "two "}));
 
   QTest::keyClick(editor, Qt::Key_Backspace);
   QTest::keyClick(editor, Qt::Key_Return);
-  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"[ONE] first", "two", ""}));
+  EXPECT_EQ(linesOf(model().buffer()), (std::vector<std::string>{"[ONE] first", "two", ""}));
 
   QTest::keyClick(editor, Qt::Key_Backspace, Qt::AltModifier); // Alt+BkSp is Undo
-  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"[ONE] first", "two"}));
+  EXPECT_EQ(linesOf(model().buffer()), (std::vector<std::string>{"[ONE] first", "two"}));
 }
 
 TEST_F(KeysTest, InsertKeyTogglesOverwrite) {
@@ -43,7 +43,7 @@ TEST_F(KeysTest, InsertKeyTogglesOverwrite) {
   QTest::keyClick(editor, Qt::Key_Insert);
   EXPECT_FALSE(model().insertMode());
   QTest::keyClicks(editor, "XY");
-  EXPECT_EQ(model().buffer().lines().front(), "XYc");
+  EXPECT_EQ(linesOf(model().buffer()).front(), "XYc");
 }
 
 TEST_F(KeysTest, ShiftedDigitRowReachesBookmarkKeys) {
@@ -98,7 +98,7 @@ TEST_F(KeysTest, BookmarkKeysFollowThePlaceOfTheKeyInEveryLayout) {
       press(layout.plain[place], Qt::ControlModifier, kKeycodeOfKey1 + quint32(place));
       EXPECT_EQ(model().caretY(), digit + 1) << "bookmark " << digit;
     }
-    EXPECT_EQ(model().buffer().lines(), std::vector<std::string>(11, "line")) << "no key typed anything";
+    EXPECT_EQ(linesOf(model().buffer()), std::vector<std::string>(11, "line")) << "no key typed anything";
   }
 }
 
@@ -113,7 +113,7 @@ TEST_F(KeysTest, NamedKeysKeepTheirCodeWhateverTheScanCode) {
   model().setCaretXY({2, 1});
   QKeyEvent deleteToEnd(QEvent::KeyPress, Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier, 17, 0, 0);
   QApplication::sendEvent(editor, &deleteToEnd);
-  EXPECT_EQ(model().buffer().lines().front(), "a") << "Shift+Ctrl+Y, not Shift+Ctrl+8";
+  EXPECT_EQ(linesOf(model().buffer()).front(), "a") << "Shift+Ctrl+Y, not Shift+Ctrl+8";
 }
 
 TEST_F(KeysTest, TypedTextGoesThroughTheCodePage) {
@@ -122,7 +122,7 @@ TEST_F(KeysTest, TypedTextGoesThroughTheCodePage) {
   // Keys of other layouts: the key code says nothing, the text is the character.
   for (const char *typed : {"é", "€", "ж", "😀"})
     QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString::fromUtf8(typed), Qt::NoModifier);
-  EXPECT_EQ(model().buffer().lines().front(), "a1 !\xE9\x80??");
+  EXPECT_EQ(linesOf(model().buffer()).front(), "a1 !\xE9\x80??");
 }
 
 TEST_F(KeysTest, InputMethodCommitTypesEachCharacter) {
@@ -131,9 +131,9 @@ TEST_F(KeysTest, InputMethodCommitTypesEachCharacter) {
   QInputMethodEvent commit;
   commit.setCommitString(QString::fromUtf8("Grüße 日本"));
   QApplication::sendEvent(editor, &commit);
-  EXPECT_EQ(model().buffer().lines().front(), "[A] Gr\xFC\xDF" "e ??");
+  EXPECT_EQ(linesOf(model().buffer()).front(), "[A] Gr\xFC\xDF" "e ??");
   CommandExecutor(model()).undo();
-  EXPECT_EQ(model().buffer().lines().front(), "[A] ") << "the commit is a run of typed characters";
+  EXPECT_EQ(linesOf(model().buffer()).front(), "[A] ") << "the commit is a run of typed characters";
 }
 
 TEST_F(KeysTest, ControlCombinationsTypeNothing) {
@@ -141,8 +141,8 @@ TEST_F(KeysTest, ControlCombinationsTypeNothing) {
   QTest::keyClick(editor, Qt::Key_Q, Qt::ControlModifier);
   QTest::keyClick(editor, Qt::Key_Q, Qt::AltModifier);
   QTest::keyClick(editor, Qt::Key_Escape);
-  EXPECT_EQ(model().buffer().lines().front(), "abc");
-  EXPECT_EQ(model().buffer().undoEntryCount(), 0);
+  EXPECT_EQ(linesOf(model().buffer()).front(), "abc");
+  EXPECT_FALSE(model().buffer().canUndo());
 }
 
 TEST_F(KeysTest, TabMovesTheFocusAndInsertsNothing) {
@@ -152,11 +152,11 @@ TEST_F(KeysTest, TabMovesTheFocusAndInsertsNothing) {
   other->show();
   editor->setFocus();
   QTest::keyClick(editor, Qt::Key_Tab);
-  EXPECT_EQ(model().buffer().lines().front(), "abc");
+  EXPECT_EQ(linesOf(model().buffer()).front(), "abc");
   EXPECT_TRUE(other->hasFocus());
   QTest::keyClick(other, Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_TRUE(editor->hasFocus());
-  EXPECT_EQ(model().buffer().lines().front(), "abc");
+  EXPECT_EQ(linesOf(model().buffer()).front(), "abc");
 }
 
 // The window's menu keys come first: Ctrl+Y is the window's Redo here, never the editor's
@@ -179,11 +179,11 @@ TEST(MenuKeysTest, WindowShortcutWinsOverTheKeyTable) {
   QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
 
   EXPECT_EQ(fired.count(), 1);
-  EXPECT_EQ(editor->model().buffer().lines(), (std::vector<std::string>{"keep me", "and me"}));
+  EXPECT_EQ(linesOf(editor->model().buffer()), (std::vector<std::string>{"keep me", "and me"}));
 
   // A key that no action holds still reaches the key table.
   QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(editor->model().buffer().lines(), (std::vector<std::string>{"", "and me"}));
+  EXPECT_EQ(linesOf(editor->model().buffer()), (std::vector<std::string>{"", "and me"}));
 }
 
 } // namespace

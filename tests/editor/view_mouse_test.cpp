@@ -64,8 +64,7 @@ TEST_F(MouseTest, DoubleClickSelectsAWord) {
 
 TEST_F(MouseTest, ClickInsideTheSelectionWithoutDraggingPlacesTheCaret) {
   setLines({"alpha beta"});
-  model().setBlockBegin({1, 1});
-  model().setBlockEnd({6, 1});
+  model().setSelection({1, 1}, {6, 1});
   QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint({3, 1}));
   EXPECT_FALSE(model().selAvail());
   EXPECT_EQ(model().caretXY(), (BufferCoord{3, 1}));
@@ -82,9 +81,9 @@ TEST_F(MouseTest, DroppedTextIsInsertedAtTheDropPoint) {
   QDropEvent drop(QPointF(cellPoint({5, 2})), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(viewport(), &drop);
   EXPECT_TRUE(drop.isAccepted());
-  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"[A] one", "[B] \xE4\x80?", "nexttwo"}));
+  EXPECT_EQ(linesOf(model().buffer()), (std::vector<std::string>{"[A] one", "[B] \xE4\x80?", "nexttwo"}));
   CommandExecutor(model()).undo();
-  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"[A] one", "[B] two"})) << "one undo takes the drop back";
+  EXPECT_EQ(linesOf(model().buffer()), (std::vector<std::string>{"[A] one", "[B] two"})) << "one undo takes the drop back";
 }
 
 // Files dropped on the editor are for the window to open: here a window that takes every drag
@@ -119,7 +118,7 @@ TEST(FileDropTest, DroppedFilesGoOnToTheWindow) {
   QDropEvent drop(QPointF(at), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(editor->viewport(), &drop);
   EXPECT_EQ(window.filesDropped, 1);
-  EXPECT_EQ(editor->model().buffer().lines().front(), "text");
+  EXPECT_EQ(linesOf(editor->model().buffer()).front(), "text");
 }
 
 TEST_F(MouseTest, ReadOnlyEditorTakesNoDrop) {
@@ -130,7 +129,7 @@ TEST_F(MouseTest, ReadOnlyEditorTakesNoDrop) {
   QDragEnterEvent enterText(cellPoint({1, 1}), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(viewport(), &enterText);
   EXPECT_FALSE(enterText.isAccepted());
-  EXPECT_EQ(model().buffer().lines().front(), "text");
+  EXPECT_EQ(linesOf(model().buffer()).front(), "text");
 }
 
 } // namespace
@@ -164,38 +163,34 @@ protected:
 
 TEST_F(DragTest, DraggingTheSelectionMovesItAsOneChange) {
   setLines({"[A] one two", "[B] three"});
-  model().setBlockBegin({5, 1});
-  model().setBlockEnd({8, 1}); // "one"
+  model().setSelection({5, 1}, {8, 1}); // "one"
   dragSelectionTo({5, 2}, Qt::NoModifier);
   pressAndDrag({6, 1});
-  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"[A]  two", "[B] onethree"}));
+  EXPECT_EQ(linesOf(model().buffer()), (std::vector<std::string>{"[A]  two", "[B] onethree"}));
   CommandExecutor(model()).undo();
-  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"[A] one two", "[B] three"}));
+  EXPECT_EQ(linesOf(model().buffer()), (std::vector<std::string>{"[A] one two", "[B] three"}));
 }
 
 TEST_F(DragTest, CtrlDragCopiesTheSelection) {
   setLines({"[A] one two", "[B] three"});
-  model().setBlockBegin({5, 1});
-  model().setBlockEnd({8, 1});
+  model().setSelection({5, 1}, {8, 1});
   dragSelectionTo({5, 2}, Qt::ControlModifier);
   pressAndDrag({6, 1});
-  EXPECT_EQ(model().buffer().lines(), (std::vector<std::string>{"[A] one two", "[B] onethree"}));
+  EXPECT_EQ(linesOf(model().buffer()), (std::vector<std::string>{"[A] one two", "[B] onethree"}));
 }
 
 TEST_F(DragTest, DroppingInsideTheSelectionChangesNothing) {
   setLines({"[A] one two"});
-  model().setBlockBegin({5, 1});
-  model().setBlockEnd({12, 1});
+  model().setSelection({5, 1}, {12, 1});
   dragSelectionTo({7, 1}, Qt::NoModifier);
   pressAndDrag({6, 1});
-  EXPECT_EQ(model().buffer().lines().front(), "[A] one two");
+  EXPECT_EQ(linesOf(model().buffer()).front(), "[A] one two");
 }
 
 // Moved into another program: the text now lives there and leaves the editor, as one change.
 TEST_F(DragTest, MovingTheSelectionElsewhereRemovesIt) {
   setLines({"[A] one two"});
-  model().setBlockBegin({5, 1});
-  model().setBlockEnd({9, 1});
+  model().setSelection({5, 1}, {9, 1});
   QString carried;
   editor->setDragRunner([&](QDrag &drag) {
     carried = drag.mimeData()->text();
@@ -203,9 +198,18 @@ TEST_F(DragTest, MovingTheSelectionElsewhereRemovesIt) {
   });
   pressAndDrag({6, 1});
   EXPECT_EQ(carried, QStringLiteral("one "));
-  EXPECT_EQ(model().buffer().lines().front(), "[A] two");
+  EXPECT_EQ(linesOf(model().buffer()).front(), "[A] two");
   CommandExecutor(model()).undo();
-  EXPECT_EQ(model().buffer().lines().front(), "[A] one two");
+  EXPECT_EQ(linesOf(model().buffer()).front(), "[A] one two");
+}
+
+// A selection from past the end of a line moved away takes its line break and leaves no blanks.
+TEST_F(DragTest, MovingASelectionFromPastTheEndOfALineAwayAddsNoBlanks) {
+  setLines({"[A] one", ""});
+  model().setSelection({10, 1}, {1, 2});
+  editor->setDragRunner([](QDrag &) { return Qt::MoveAction; });
+  pressAndDrag({11, 1});
+  EXPECT_EQ(linesOf(model().buffer()), std::vector<std::string>{"[A] one"});
 }
 
 } // namespace

@@ -59,7 +59,6 @@ TEST_F(PaintTest, TextIsDrawnInItsCellsAndNothingElsewhere) {
 TEST_F(PaintTest, RightEdgeIsASilverLineAfterColumn80) {
   setLines({"short"});
   const int cw = editor->charWidth();
-  ASSERT_EQ(editor->rightEdgeX(), 80 * cw);
   QImage image = picture();
   const int y = 5 * editor->lineHeight();
   EXPECT_EQ(image.pixelColor(80 * cw, y), toQColor(clSilver));
@@ -69,7 +68,6 @@ TEST_F(PaintTest, RightEdgeIsASilverLineAfterColumn80) {
   model().setLeftChar(11); // scrolled right by ten columns, the edge follows the text
   QApplication::processEvents();
   image = picture();
-  EXPECT_EQ(editor->rightEdgeX(), 70 * cw);
   EXPECT_EQ(image.pixelColor(70 * cw, y), toQColor(clSilver));
   EXPECT_EQ(image.pixelColor(80 * cw, y), toQColor(clWindow));
 }
@@ -100,8 +98,7 @@ TEST_F(PaintTest, CaretIsABarWhenInsertingAndABlockWhenOverwriting) {
 
 TEST_F(PaintTest, SelectionIsDrawnInEachModeAndStaysWithoutFocus) {
   setLines({"abcdefgh", "ab", "abcdefgh"});
-  model().setBlockBegin({3, 1});
-  model().setBlockEnd({5, 3});
+  model().setSelection({3, 1}, {5, 3});
   struct Case {
     SelectionMode mode;
     std::vector<BufferCoord> selected;

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "LinesOf.h"
 #include "TSynEdit.h"
 #include "model/CommandExecutor.h"
 #include "TableWriter.h"
@@ -136,7 +137,7 @@ void WindowFixture::dropOnEditor(const QMimeData &data) {
   QApplication::sendEvent(target, &drop);
 }
 
-std::vector<std::string> WindowFixture::lines() const { return model().buffer().lines(); }
+std::vector<std::string> WindowFixture::lines() const { return linesOf(model().buffer()); }
 
 void WindowFixture::edit(const std::string &text) { CommandExecutor(model()).typeText(text); }
 

@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "Kestobtn.h"
+#include "LinesOf.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
 #include "TSynEdit.h"
@@ -329,7 +330,7 @@ TEST_F(FormDescription, StartUpOpensOnlyAnExistingFirstParameter) {
     SCOPED_TRACE(c.what);
     TForm1 window;
     window.FormCreate(c.args);
-    EXPECT_EQ(modelOf(window).buffer().lines() == openingText(), !c.opened);
+    EXPECT_EQ(linesOf(modelOf(window).buffer()) == openingText(), !c.opened);
     EXPECT_EQ(window.currentfile(), c.opened ? table : QString());
   }
   EXPECT_TRUE(errorBoxes.isEmpty());

@@ -8,6 +8,7 @@
 
 #include "DocumentSession.h"
 #include "FileWatch.h"
+#include "LinesOf.h"
 #include "RecoveryFile.h"
 #include "RecoveryLines.h"
 #include "RecoveryKeeper.h"
@@ -185,7 +186,7 @@ TEST_F(Recovery, TwoRunningWindowsNeverTakeEachOthersCopies) {
   killAndStartAgain({"jmq-editor", file});
   EXPECT_EQ(restoreAsked, QStringList{file});
   EXPECT_EQ(lines(), Lines{"first [A] a"});
-  EXPECT_EQ(modelOf(*second).buffer().lines(), Lines{"second [A] a"});
+  EXPECT_EQ(linesOf(modelOf(*second).buffer()), Lines{"second [A] a"});
 }
 
 TEST_F(Recovery, RestoredEditsOfAFileChangedSinceAskBeforeTheSaveReplacesIt) {

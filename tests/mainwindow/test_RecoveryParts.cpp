@@ -4,6 +4,7 @@
 
 #include "ExitSignals.h"
 #include "InjectedFileCalls.h"
+#include "LinesOf.h"
 #include "RecoveryFile.h"
 #include "RecoveryLines.h"
 #include "RecoverySlot.h"
@@ -262,7 +263,7 @@ TEST(RecoverySnapshot, StaysTheDocumentAsItStoodWhileEditingGoesOn) {
       if (step % 41 == 0) model.setCaretXY({static_cast<int>(rng() % 12) + 1, static_cast<int>(rng() % 130) + 1});
       if (step % 97 == 0) SearchReplace(model).run("1", "\n", ssoReplaceAll); // an update state
       else CommandExecutor(model).execute(kCommands[rng() % std::size(kCommands)], "ab]"[rng() % 3]);
-      if (rng() % 50 == 0) taken.emplace_back(model.buffer().snapshot(), model.buffer().lines());
+      if (rng() % 50 == 0) taken.emplace_back(model.buffer().snapshot(), linesOf(model.buffer()));
     }
     EXPECT_GT(taken.size(), 10u);
     for (const auto &[snapshot, then] : taken) ASSERT_EQ(linesOf(snapshot), then);
