@@ -17,8 +17,8 @@ BENCH_DIR := build/bench
 TSAN_DIR := build/tsan
 # The tests that share lines between threads, by the names of their suites: the snapshots of
 # the line store and the line buffer, and the recovery copy written from one on a thread of its
-# own (every suite whose name starts with Recovery).
-TSAN_TESTS := ^(LineStore|StoredLine|LineBuffer|Recovery)
+# own (every suite whose name starts with Recovery, and the copies that earlier runs left).
+TSAN_TESTS := ^(LineStore|StoredLine|LineBuffer|Recovery|LeftEdits)
 FILE ?=
 # More settings for the package's build. CI adds the tests and benchmarks with warnings as
 # errors, so that one g++ build compiles everything and also yields the package.
