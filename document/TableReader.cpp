@@ -188,7 +188,7 @@ void TableReader::surveyKeys() {
   for (; count() - i >= 4; i += 4) {
     for (std::size_t k = 0; k < 3; ++k) found[k] = _mm_or_si128(found[k], breaks(i * kRecord + 16 * k));
     for (std::size_t r = 0; r < 4; ++r) {
-      const std::uint32_t offset = texttable::loadU32(keys + (i + r) * kRecord);
+      const std::uint32_t offset = littleendian::loadU32(keys + (i + r) * kRecord);
       inOrder &= offset >= previous;
       previous = offset;
     }
