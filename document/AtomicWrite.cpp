@@ -1,5 +1,6 @@
 // Writing a table file: a new file beside the old one, flushed to the disk, renamed over it.
 #include "FileCalls.h"
+#include "SaveTemporary.h"
 #include "TableFile.h"
 
 #include <cerrno>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <functional>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,57 +62,6 @@ std::string resolvedTarget(const std::string &path) {
   return target;
 }
 
-std::string folderOf(const std::string &path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// The new file beside the target. It is removed again unless it has been renamed over the target.
-class NewFile {
-public:
-  NewFile(const std::string &target, const std::string &reportedPath, mode_t permissions) {
-    const std::string folder = folderOf(target);
-    const std::size_t slash = target.rfind('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::random_device seed;
-    std::mt19937 random(seed());
-    // A name taken by another file (another save at the same moment) is tried again with another.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      m_path = folder + "/." + base + ".new-" + std::to_string(random() % 1000000000u);
-      m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, permissions);
-      if (m_fd >= 0) return;
-      if (errno != EEXIST) break;
-    }
-    const int error = errno;
-    m_path.clear();
-    failCreate(reportedPath, error);
-  }
-  ~NewFile() {
-    if (m_fd >= 0) ::close(m_fd);
-    if (!m_path.empty()) ::unlink(m_path.c_str());
-  }
-  NewFile(const NewFile &) = delete;
-  NewFile &operator=(const NewFile &) = delete;
-
-  int fd() const { return m_fd; }
-  const std::string &path() const { return m_path; }
-  // Closes the file; 0 or the errno value of a failed close (a network file system reports a
-  // failed write here).
-  int close() {
-    const int result = ::close(m_fd);
-    m_fd = -1;
-    return result == 0 ? 0 : errno;
-  }
-  // The file now stands under the target's name: nothing to remove.
-  void renamed() { m_path.clear(); }
-
-private:
-  std::string m_path;
-  int m_fd = -1;
-};
-
 // Makes the rename itself durable. Some file systems cannot flush a folder; the new file is in
 // place by now, so a failure here is not reported.
 void flushFolder(const std::string &folder) {
@@ -144,7 +93,7 @@ void writeFileAtomically(const std::string &path, const Contents &contents, Spec
   // A file the user may not write is not replaced, even where the folder would allow it.
   if (exists && ::access(target.c_str(), W_OK) != 0) failCreate(path, errno);
 
-  NewFile file(target, path, access == NewFileAccess::OwnerOnly ? 0600 : 0666);
+  SaveTemporary file(target, path, access == NewFileAccess::OwnerOnly ? 0600 : 0666);
   if (exists) ::fchmod(file.fd(), existing.st_mode & 07777);
   writeParts(file.fd(), path, contents);
   // The bytes must be on the disk before the name points at them: otherwise a crash soon after
@@ -154,5 +103,8 @@ void writeFileAtomically(const std::string &path, const Contents &contents, Spec
   if (const int error = file.close()) failCreate(path, error);
   if (::rename(file.path().c_str(), target.c_str()) != 0) failCreate(path, errno);
   file.renamed();
-  flushFolder(folderOf(target));
+  flushFolder(file.folder());
+  // Only now that the new text is whole in its place are the temporaries of earlier saves
+  // that were killed of no more use.
+  removeLeftTemporaries(file.folder(), file.targetName());
 }

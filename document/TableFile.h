@@ -134,10 +134,11 @@ enum class SpecialTarget {
 };
 
 // Replaces the regular file at `path` (or creates it) with `image` in one step: the bytes go to
-// a new file in the same folder, which is flushed to the disk and then renamed over the old
-// one. Any failure on the way, the last flush included, leaves the old file byte for byte and
-// removes the new one, and throws FileError(Create). A symbolic link stays a link: the file it
-// names is replaced. The replaced file's permissions carry over.
+// a new file in the same folder (see SaveTemporary.h), which is flushed to the disk and then
+// renamed over the old one. Any failure on the way, the last flush included, leaves the old file
+// byte for byte and removes the new one, and throws FileError(Create). A symbolic link stays a
+// link: the file it names is replaced. The replaced file's permissions carry over. Afterwards
+// the temporaries that killed saves of the same file left behind are removed.
 void writeFileAtomically(const std::string &path, std::string_view image, SpecialTarget special);
 
 // Who may read a file that a write creates (a replaced file keeps its own permissions).
@@ -152,3 +153,11 @@ enum class NewFileAccess {
 using WritePart = std::function<void(std::string_view part)>;
 void writeFileAtomically(const std::string &path, const std::function<void(const WritePart &write)> &contents,
                          SpecialTarget special, NewFileAccess access = NewFileAccess::Usual);
+
+// Removes the temporaries that saves killed on the way left in `folder`: every file whose name
+// has the temporaries' form, or only those of the file `targetName` in that folder, and only
+// when no running process holds it. Nothing else is touched: other names, symbolic links (not
+// followed), folders, files that cannot be opened. Failures are passed over. The window calls
+// the first for its recovery folder at start; a save calls the second once it is done.
+void removeLeftTemporaries(const std::string &folder);
+void removeLeftTemporaries(const std::string &folder, std::string_view targetName);
