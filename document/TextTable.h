@@ -65,6 +65,23 @@ inline std::string_view nameOf(const KeyEntry &entry) {
   while (length < sizeof entry.name && entry.name[length] != 0) ++length;
   return {entry.name, length};
 }
+
+// Whether the name holds a carriage return or line feed: all 8 bytes of the field at once,
+// the bytes from the first zero byte on masked off. Without a branch: names of varying
+// lengths would mispredict one on nearly every entry.
+inline bool nameHoldsLineBreak(const KeyEntry &entry) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t v;
+    std::memcpy(&v, entry.name, sizeof v);
+    const auto bytesEqual = [v](std::uint64_t c) { return markZeroBytes(v ^ (c * 0x0101010101010101u)); };
+    const std::uint64_t zeros = markZeroBytes(v);
+    // All bits below the first zero byte's mark; all bits when the name fills the field.
+    const std::uint64_t inName = (zeros & (~zeros + 1)) - 1;
+    return ((bytesEqual('\n') | bytesEqual('\r')) & inName) != 0;
+  }
+  const std::string_view name = nameOf(entry);
+  return name.find_first_of("\r\n") != std::string_view::npos;
+}
 } // namespace texttable
 
 // A table that cannot be read or written. what() is the complete message for the user.
