@@ -12,6 +12,7 @@
 #include "SaveTemporary.h"
 #include "TableFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
