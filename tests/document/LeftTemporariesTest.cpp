@@ -103,8 +103,10 @@ TEST(LeftTemporaries, ASaveRemovesOnlyItsOwnLeftTemporaries) {
       ".t.jmq.new-5.x",  ".t.jmq.new--5",     ".u.jmq.new-5",    ".t.jmq.old-5",          ".jmq.new-5",
       ".t.jmq.new-5.new-6", "outside",
   };
-  for (const std::string &name : staying)
-    if (name != "outside") ASSERT_TRUE(put(dir.path(name), "x")) << name;
+  for (const std::string &name : staying) {
+    if (name == "outside") continue;
+    ASSERT_TRUE(put(dir.path(name), "x")) << name;
+  }
   const std::set<std::string> left = {".t.jmq.new-0", ".t.jmq.new-123456789", ".t.jmq.new-42"};
   for (const std::string &name : left) ASSERT_TRUE(put(dir.path(name), "left"));
   const Held held(dir.path(".t.jmq.new-7"));

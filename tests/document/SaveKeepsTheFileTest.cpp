@@ -121,7 +121,9 @@ TEST(SaveKeepsTheFile, AUserKeepsTheirGroupAndWritesAnotherUsersFileInPlace) {
     EXPECT_EQ(saved, 0);
     EXPECT_EQ(contents(path), "new");
     EXPECT_EQ(ownerAndMode(path), c.expected);
-    if (c.sameInode) EXPECT_EQ(statOf(path).st_ino, inode);
+    if (c.sameInode) {
+      EXPECT_EQ(statOf(path).st_ino, inode);
+    }
     EXPECT_EQ(dir.names(), std::set<std::string>{"t.jmq"});
   }
 }
