@@ -14,7 +14,8 @@ namespace littleendian {
 template <class Unsigned> Unsigned load(const char *bytes) {
   const auto *b = reinterpret_cast<const unsigned char *>(bytes);
   Unsigned value = 0;
-  for (std::size_t i = 0; i < sizeof(Unsigned); ++i) value |= static_cast<Unsigned>(static_cast<Unsigned>(b[i]) << (8 * i));
+  for (std::size_t i = 0; i < sizeof(Unsigned); ++i)
+    value |= static_cast<Unsigned>(static_cast<Unsigned>(b[i]) << (8 * i));
   return value;
 }
 

@@ -232,7 +232,8 @@ TEST(SaveKeepsTheFile, AFullDiskFailsAWriteInPlaceBeforeTheFileChanges) {
     EXPECT_EQ(failureOf(path, image), c.fits ? "" : "No space left on device");
     EXPECT_EQ(contents(other), c.fits ? image : old);
     std::set<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(disk.path(""))) names.insert(entry.path().filename().string());
+    for (const auto &entry : std::filesystem::directory_iterator(disk.path("")))
+      names.insert(entry.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"t.jmq", "other.jmq", "filler"}));
   }
 }
