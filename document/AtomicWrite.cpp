@@ -1,14 +1,23 @@
-// Writing a table file: a new file beside the old one, flushed to the disk, renamed over it.
+// Writing a table file so that it is whole at every moment, old or new, and stays the file it
+// was: its owner, group, mode and every name that leads to it.
+//
+// The new text always goes first to a temporary beside the target, which is flushed to the
+// disk. Then, on the usual road, the temporary is given the old file's owner, group and mode and
+// renamed over it. A rename would lose what the file was when another name leads to the same
+// file (a hard link keeps the old text), or when the temporary cannot be given the old owner or
+// group (a user saving another user's file that they may write). Then the new text is copied
+// into the file itself, while the flushed temporary holds all of it; the temporary goes once the
+// file is flushed.
 #include "FileCalls.h"
+#include "SaveTemporary.h"
 #include "TableFile.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <cstring>
-#include <functional>
 #include <fcntl.h>
-#include <random>
+#include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +40,13 @@ int writeAll(int fd, std::string_view bytes) {
   return 0;
 }
 
+// The bytes on the disk, not only in the system's cache; 0, or the errno value of the failure.
+int flushToDisk(int fd) {
+  while (fileCalls().fsync(fd) != 0)
+    if (errno != EINTR) return errno;
+  return 0;
+}
+
 using Contents = std::function<void(const WritePart &write)>;
 
 // Writes every part of `contents` to `fd`; throws FileError(Create) for `path` when one fails.
@@ -40,17 +56,34 @@ void writeParts(int fd, const std::string &path, const Contents &contents) {
   });
 }
 
+// A descriptor that is closed when it goes, or before by close(), which says whether that failed.
+class Descriptor {
+public:
+  explicit Descriptor(int fd) : m_fd(fd) {}
+  ~Descriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  Descriptor(const Descriptor &) = delete;
+  Descriptor &operator=(const Descriptor &) = delete;
+
+  int get() const { return m_fd; }
+  // 0, or the errno value of a failed close (a network file system reports a failed write here).
+  int close() {
+    const int result = ::close(m_fd);
+    m_fd = -1;
+    return result == 0 ? 0 : errno;
+  }
+
+private:
+  int m_fd;
+};
+
 // A device or a named pipe gets the bytes where it stands; it cannot be replaced by a rename.
 void writeThrough(const std::string &path, const Contents &contents) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) failCreate(path, errno);
-  try {
-    writeParts(fd, path, contents);
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
-  if (::close(fd) != 0) failCreate(path, errno);
+  Descriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0) failCreate(path, errno);
+  writeParts(file.get(), path, contents);
+  if (const int error = file.close()) failCreate(path, error);
 }
 
 // The file a save replaces: for a symbolic link the file it names, so that the link stays.
@@ -62,57 +95,6 @@ std::string resolvedTarget(const std::string &path) {
   return target;
 }
 
-std::string folderOf(const std::string &path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// The new file beside the target. It is removed again unless it has been renamed over the target.
-class NewFile {
-public:
-  NewFile(const std::string &target, const std::string &reportedPath, mode_t permissions) {
-    const std::string folder = folderOf(target);
-    const std::size_t slash = target.rfind('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::random_device seed;
-    std::mt19937 random(seed());
-    // A name taken by another file (another save at the same moment) is tried again with another.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      m_path = folder + "/." + base + ".new-" + std::to_string(random() % 1000000000u);
-      m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, permissions);
-      if (m_fd >= 0) return;
-      if (errno != EEXIST) break;
-    }
-    const int error = errno;
-    m_path.clear();
-    failCreate(reportedPath, error);
-  }
-  ~NewFile() {
-    if (m_fd >= 0) ::close(m_fd);
-    if (!m_path.empty()) ::unlink(m_path.c_str());
-  }
-  NewFile(const NewFile &) = delete;
-  NewFile &operator=(const NewFile &) = delete;
-
-  int fd() const { return m_fd; }
-  const std::string &path() const { return m_path; }
-  // Closes the file; 0 or the errno value of a failed close (a network file system reports a
-  // failed write here).
-  int close() {
-    const int result = ::close(m_fd);
-    m_fd = -1;
-    return result == 0 ? 0 : errno;
-  }
-  // The file now stands under the target's name: nothing to remove.
-  void renamed() { m_path.clear(); }
-
-private:
-  std::string m_path;
-  int m_fd = -1;
-};
-
 // Makes the rename itself durable. Some file systems cannot flush a folder; the new file is in
 // place by now, so a failure here is not reported.
 void flushFolder(const std::string &folder) {
@@ -120,6 +102,87 @@ void flushFolder(const std::string &folder) {
   if (fd < 0) return;
   fileCalls().fsync(fd);
   ::close(fd);
+}
+
+// How the new text takes the old one's place.
+enum class Road {
+  Rename,  // the temporary, given the old file's owner, group and mode, is renamed over it
+  InPlace, // the new text is copied into the old file itself
+};
+
+// Gives the temporary the old file's owner, group and mode; false when the system refuses one
+// of them (only root may give a file away; a user may choose among their own groups).
+bool takeOwnerAndMode(int fd, const struct stat &old) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return false;
+  const bool owned = now.st_uid == old.st_uid && now.st_gid == old.st_gid;
+  if (!owned && ::fchown(fd, old.st_uid, old.st_gid) != 0) return false;
+  // After the owner: a change of owner clears the set-user-ID and set-group-ID bits.
+  const mode_t mode = old.st_mode & 07777;
+  return (owned && (now.st_mode & 07777) == mode) || ::fchmod(fd, mode) == 0;
+}
+
+Road chooseRoad(int temporary, const struct stat &old) {
+  if (old.st_nlink > 1) return Road::InPlace;
+  return takeOwnerAndMode(temporary, old) ? Road::Rename : Road::InPlace;
+}
+
+void renameOver(SaveTemporary &temporary, const std::string &target, const std::string &path) {
+  if (const int error = temporary.close()) failCreate(path, error);
+  if (::rename(temporary.path().c_str(), target.c_str()) != 0) failCreate(path, errno);
+  temporary.renamed();
+  flushFolder(temporary.folder());
+}
+
+// A failure of the copy into the file itself: the file holds part of the new text, and the
+// temporary, which stays, all of it.
+[[noreturn]] void failInPart(const std::string &path, int error, const SaveTemporary &temporary) {
+  throw FileError(FileError::Action::Create, path, error,
+                  "Only part of the new text is in the file; all of it is in " + temporary.path());
+}
+
+// Copies `size` bytes from the start of one file to the start of another; 0 or the errno value
+// of the call that failed.
+int copyBytes(int from, int to, off_t size) {
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  const auto buffer = std::make_unique<char[]>(kChunk);
+  for (off_t at = 0; at < size;) {
+    const auto want = static_cast<std::size_t>(std::min<off_t>(size - at, kChunk));
+    const ssize_t got = fileCalls().pread(from, buffer.get(), want, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return EIO; // the temporary is shorter than it was a moment ago
+    if (const int error = writeAll(to, {buffer.get(), static_cast<std::size_t>(got)})) return error;
+    at += got;
+  }
+  return 0;
+}
+
+// Copies the flushed temporary into the old file itself, which so keeps its inode, owner,
+// group, mode and every name. Until the first byte changes, a failure leaves the old file whole
+// and removes the temporary; after that it leaves the temporary, which holds the whole new text.
+void writeInPlace(SaveTemporary &temporary, const std::string &target, const struct stat &old,
+                  const std::string &path) {
+  struct stat copy {}, now {};
+  if (::fstat(temporary.fd(), &copy) != 0) failCreate(path, errno);
+  // Without waiting or following a link, in case something else took the file's name.
+  Descriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
+  const int fd = file.get();
+  if (fd < 0 || ::fstat(fd, &now) != 0) failCreate(path, errno);
+  if (now.st_dev != old.st_dev || now.st_ino != old.st_ino)
+    throw FileError(FileError::Action::Create, path, std::string("Another file took its place during the save"));
+  // The room a longer text needs is taken before the first byte changes, without changing the
+  // file's size: on a full disk the save then fails with the old text whole. A file system that
+  // cannot do this finds out while the text is copied.
+  if (copy.st_size > now.st_size && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, copy.st_size) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS)
+    failCreate(path, errno);
+  temporary.keep();
+  if (const int error = copyBytes(temporary.fd(), fd, copy.st_size)) failInPart(path, error, temporary);
+  if (::ftruncate(fd, copy.st_size) != 0) failInPart(path, errno, temporary);
+  if (const int error = flushToDisk(fd)) failInPart(path, error, temporary);
+  if (const int error = file.close()) failInPart(path, error, temporary);
+  temporary.remove();
 }
 
 } // namespace
@@ -144,15 +207,19 @@ void writeFileAtomically(const std::string &path, const Contents &contents, Spec
   // A file the user may not write is not replaced, even where the folder would allow it.
   if (exists && ::access(target.c_str(), W_OK) != 0) failCreate(path, errno);
 
-  NewFile file(target, path, access == NewFileAccess::OwnerOnly ? 0600 : 0666);
-  if (exists) ::fchmod(file.fd(), existing.st_mode & 07777);
-  writeParts(file.fd(), path, contents);
+  // Readable by its owner alone until it has the old file's mode.
+  const mode_t permissions = exists || access == NewFileAccess::OwnerOnly ? 0600 : 0666;
+  SaveTemporary temporary(target, path, permissions);
+  const Road road = exists ? chooseRoad(temporary.fd(), existing) : Road::Rename;
+  writeParts(temporary.fd(), path, contents);
   // The bytes must be on the disk before the name points at them: otherwise a crash soon after
   // the rename can leave an empty file where the old table was.
-  while (fileCalls().fsync(file.fd()) != 0)
-    if (errno != EINTR) failCreate(path, errno);
-  if (const int error = file.close()) failCreate(path, error);
-  if (::rename(file.path().c_str(), target.c_str()) != 0) failCreate(path, errno);
-  file.renamed();
-  flushFolder(folderOf(target));
+  if (const int error = flushToDisk(temporary.fd())) failCreate(path, error);
+  if (road == Road::Rename)
+    renameOver(temporary, target, path);
+  else
+    writeInPlace(temporary, target, existing, path);
+  // Only now that the new text is whole in its place are the temporaries of earlier saves
+  // that were killed of no more use: one may have held the only whole copy of a text.
+  removeLeftTemporaries(temporary.folder(), temporary.targetName());
 }

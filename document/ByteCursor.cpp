@@ -7,11 +7,16 @@ ByteCursor::ByteCursor(std::string_view bytes)
         std::memcpy(to, bytes.data() + offset, count);
       }) {}
 
+bool ByteCursor::fetchNext(char *to, std::size_t count) {
+  if (count > remaining()) return false;
+  m_fetch(m_offset, to, count);
+  m_offset += count;
+  return true;
+}
+
 std::optional<SectionHeader> ByteCursor::readHeader() {
-  if (remaining() < texttable::kHeaderSize) return std::nullopt;
   char bytes[texttable::kHeaderSize];
-  m_fetch(m_offset, bytes, sizeof bytes);
-  m_offset += texttable::kHeaderSize;
+  if (!fetchNext(bytes, sizeof bytes)) return std::nullopt;
   return texttable::loadHeader(bytes);
 }
 
@@ -24,7 +29,6 @@ bool ByteCursor::skip(std::uint64_t count) {
 std::optional<std::string> ByteCursor::take(std::uint64_t count) {
   if (count > remaining()) return std::nullopt;
   std::string bytes(static_cast<std::size_t>(count), '\0');
-  m_fetch(m_offset, bytes.data(), bytes.size());
-  m_offset += count;
+  fetchNext(bytes.data(), bytes.size());
   return bytes;
 }

@@ -4,6 +4,7 @@
 // in memory: the few bytes of a header are fetched when it is read, so a length taken from the
 // file is compared with the file's size before anything is read or sized from it.
 
+#include "LittleEndian.h"
 #include "TextTable.h"
 
 #include <cstddef>
@@ -26,6 +27,10 @@ public:
   std::uint64_t size() const { return m_size; }
   std::uint64_t remaining() const { return m_size - m_offset; }
 
+  // A little-endian number of 1, 4 or 8 bytes, or nothing when fewer bytes remain.
+  std::optional<std::uint8_t> readU8() { return readNumber<std::uint8_t>(); }
+  std::optional<std::uint32_t> readU32() { return readNumber<std::uint32_t>(); }
+  std::optional<std::uint64_t> readU64() { return readNumber<std::uint64_t>(); }
   // An 8-byte section header, or nothing when fewer than 8 bytes remain.
   std::optional<SectionHeader> readHeader();
   // Steps over the next `count` bytes, or returns false when fewer remain. The count is 64-bit
@@ -36,6 +41,14 @@ public:
   std::optional<std::string> take(std::uint64_t count);
 
 private:
+  template <class Unsigned> std::optional<Unsigned> readNumber() {
+    char bytes[sizeof(Unsigned)];
+    if (!fetchNext(bytes, sizeof bytes)) return std::nullopt;
+    return littleendian::load<Unsigned>(bytes);
+  }
+  // Copies the next `count` bytes to `to` and steps over them, or returns false when fewer remain.
+  bool fetchNext(char *to, std::size_t count);
+
   std::uint64_t m_size;
   Fetch m_fetch;
   std::uint64_t m_offset = 0;

@@ -22,14 +22,12 @@ std::string message(std::string_view text, std::size_t line) {
 
 namespace {
 
-constexpr std::size_t kNoBracket = std::string_view::npos;
-
-// The index of the line's last "]". memrchr searches many bytes at a step; the check and the
-// save look at every line.
+// The index of the line's last "]", or npos as rfind gives it. memrchr searches many bytes at
+// a step; the check and the save look at every line.
 std::size_t lastBracket(std::string_view line) {
-  if (line.empty()) return kNoBracket;
+  if (line.empty()) return std::string_view::npos;
   const void *last = memrchr(line.data(), ']', line.size());
-  return last ? static_cast<std::size_t>(static_cast<const char *>(last) - line.data()) : kNoBracket;
+  return last ? static_cast<std::size_t>(static_cast<const char *>(last) - line.data()) : std::string_view::npos;
 }
 
 } // namespace
@@ -39,7 +37,7 @@ std::size_t lastBracket(std::string_view line) {
 EntryLineParts splitEntryLine(std::string_view line) {
   if (line.empty()) return {};
   const std::size_t close = lastBracket(line);
-  if (close == kNoBracket) return {{}, line.substr(1)};
+  if (close == std::string_view::npos) return {{}, line.substr(1)};
   const std::string_view name = close < 2 ? std::string_view() : line.substr(1, close - 1);
   return {name, close + 2 <= line.size() ? line.substr(close + 2) : std::string_view()};
 }

@@ -40,6 +40,11 @@ FileError::FileError(Action action, std::string path, int error)
   m_error = error;
 }
 
+FileError::FileError(Action action, std::string path, int error, const std::string &leftBehind)
+    : FileError(action, std::move(path), std::string(std::strerror(error)) + "\n" + leftBehind) {
+  m_error = error;
+}
+
 FileError::FileError(Action action, std::string path, std::string reason)
     : TableError(describe(action, path, reason)), m_action(action), m_path(std::move(path)),
       m_reason(std::move(reason)) {}

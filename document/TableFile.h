@@ -21,6 +21,8 @@ public:
   enum class Action { Open, Read, Create };
   // The reason is the system's description of `error` (an errno value).
   FileError(Action action, std::string path, int error);
+  // The same, and on a line after the reason what the failure left where.
+  FileError(Action action, std::string path, int error, const std::string &leftBehind);
   // A reason that no errno value describes.
   FileError(Action action, std::string path, std::string reason);
   // A named pipe, a device or a socket where only a regular file will do.
@@ -133,11 +135,19 @@ enum class SpecialTarget {
   WriteThrough, // jmq: `-o /dev/stdout` or a named pipe gets the bytes where it stands
 };
 
-// Replaces the regular file at `path` (or creates it) with `image` in one step: the bytes go to
-// a new file in the same folder, which is flushed to the disk and then renamed over the old
-// one. Any failure on the way, the last flush included, leaves the old file byte for byte and
-// removes the new one, and throws FileError(Create). A symbolic link stays a link: the file it
-// names is replaced. The replaced file's permissions carry over.
+// Replaces the regular file at `path` (or creates it) with `image`, so that it holds the whole
+// old text or the whole new one at every moment, and stays the file it was. The bytes go to a
+// temporary in the same folder (see SaveTemporary.h), which is flushed to the disk; then
+// - usually, the temporary is given the old file's owner, group and mode and renamed over it;
+// - when another name leads to the file (a hard link), or the temporary cannot be given the old
+//   owner or group (only root may give a file away), the bytes are copied into the file itself,
+//   which keeps its inode, owner, group, mode and names; the temporary goes once the file is
+//   flushed.
+// A symbolic link stays a link: the file it names is written. Afterwards the temporaries that
+// killed saves of the same file left behind are removed.
+// Any failure throws FileError(Create) with the system's reason. Until the first byte of the
+// file itself changes, it leaves the old file byte for byte and removes the temporary; a failure
+// of the copy into the file leaves the temporary with the whole new text and says so.
 void writeFileAtomically(const std::string &path, std::string_view image, SpecialTarget special);
 
 // Who may read a file that a write creates (a replaced file keeps its own permissions).
@@ -152,3 +162,11 @@ enum class NewFileAccess {
 using WritePart = std::function<void(std::string_view part)>;
 void writeFileAtomically(const std::string &path, const std::function<void(const WritePart &write)> &contents,
                          SpecialTarget special, NewFileAccess access = NewFileAccess::Usual);
+
+// Removes the temporaries that saves killed on the way left in `folder`: every file whose name
+// has the temporaries' form, or only those of the file `targetName` in that folder, and only
+// when no running process holds it. Nothing else is touched: other names, symbolic links (not
+// followed), folders, files that cannot be opened. Failures are passed over. The window calls
+// the first for its recovery folder at start; a save calls the second once it is done.
+void removeLeftTemporaries(const std::string &folder);
+void removeLeftTemporaries(const std::string &folder, std::string_view targetName);

@@ -163,7 +163,9 @@ private:
   // Scans the texts of the entries from the first one not scanned yet to `end`; and writes
   // their lines into `room` as it goes, from the same reads of the texts, when kWriteLines.
   template <bool kWriteLines> void scanTexts(std::size_t end, LineRoom *room);
-  void writeScannedLines(LineRoom &room, std::size_t first, std::size_t last) const;
+  // The one loop that writes the lines of scanned entries [first, last), wherever `lines` puts
+  // them (TableReaderLines.cpp).
+  template <class Lines> std::size_t writeScannedLines(Lines &lines, std::size_t first, std::size_t last) const;
   TextFacts scanTextAt(std::size_t entry, std::string_view data, std::uint32_t offset, char *copyShortTo,
                        bool &copied) const;
   [[noreturn, gnu::cold]] void failEntry(std::size_t entry, const char *what) const;
@@ -181,8 +183,6 @@ private:
   static std::size_t lineLength(const KeyEntry &key, std::uint32_t textLength) {
     return 1 + texttable::nameOf(key).size() + 2 + textLength;
   }
-  template <class More>
-  std::size_t appendLinesWhile(std::string &out, std::size_t first, std::size_t last, More more) const;
   static char *writeName(char *p, std::size_t room, const KeyEntry &key, std::size_t nameSize);
   static void writeLine(char *p, std::size_t room, const KeyEntry &key, std::string_view textData,
                         std::uint32_t length);

@@ -1,6 +1,7 @@
 #include "TableWriter.h"
 
 #include "LineCheck.h"
+#include "LittleEndian.h"
 #include "MemoryAdvice.h"
 #include "TextTable.h"
 
@@ -11,13 +12,9 @@ namespace {
 
 constexpr std::uint64_t kLimit = std::numeric_limits<std::uint32_t>::max();
 
-void putU32(char *at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 void putHeader(char *at, std::string_view tag, std::uint32_t length) {
   std::memcpy(at, tag.data(), 4);
-  putU32(at + 4, length);
+  littleendian::storeU32(at + 4, length);
 }
 
 } // namespace
@@ -56,7 +53,7 @@ std::string buildTable(const LineSource &lines) {
     if (name.size() > texttable::kNameSize)
       throw TableError("Line " + std::to_string(i) + " has a key name longer than 8 characters");
     char *record = image.data() + keyStart + i * texttable::kKeyEntrySize;
-    putU32(record, offset);
+    littleendian::storeU32(record, offset);
     // The bytes after a shorter name's zero byte stay zero.
     std::memcpy(record + 4, name.data(), name.size());
     offset += static_cast<std::uint32_t>(writetext(image.data() + dataStart + offset, text));

@@ -6,24 +6,20 @@
 
 namespace texttable {
 
-void appendU32(std::string &out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
-}
-
 void appendHeader(std::string &out, const SectionHeader &header) {
   out.append(header.tag, sizeof header.tag);
-  appendU32(out, header.length);
+  littleendian::appendU32(out, header.length);
 }
 
 void appendKeyEntry(std::string &out, const KeyEntry &entry) {
-  appendU32(out, entry.offset);
+  littleendian::appendU32(out, entry.offset);
   out.append(entry.name, sizeof entry.name);
 }
 
 SectionHeader loadHeader(const char *bytes) {
   SectionHeader header{};
   std::memcpy(header.tag, bytes, sizeof header.tag);
-  header.length = loadU32(bytes + sizeof header.tag);
+  header.length = littleendian::loadU32(bytes + sizeof header.tag);
   return header;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "LittleEndian.h"
 #include "Units.h"
 
 // Both records have no padding in their natural layout, so they match the file byte for byte.
@@ -35,23 +36,16 @@ inline constexpr std::size_t kNameSize = sizeof(KeyEntry::name);
 inline constexpr std::string_view kKeyTag = "TKEY";
 inline constexpr std::string_view kDataTag = "TDAT";
 
-// Little-endian field access on raw bytes; the caller has checked the bounds. The loads are
-// inline: reading a large table calls them once per entry.
-inline std::uint32_t loadU32(const char *bytes) {
-  const auto *b = reinterpret_cast<const unsigned char *>(bytes);
-  return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-         static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-}
-
+// Records from and to raw bytes; the caller has checked the bounds. The key record's load is
+// inline: reading a large table calls it once per entry.
 inline KeyEntry loadKeyEntry(const char *bytes) {
   KeyEntry entry{};
-  entry.offset = loadU32(bytes);
+  entry.offset = littleendian::loadU32(bytes);
   std::memcpy(entry.name, bytes + 4, sizeof entry.name);
   return entry;
 }
 
 SectionHeader loadHeader(const char *bytes);
-void appendU32(std::string &out, std::uint32_t value);
 void appendHeader(std::string &out, const SectionHeader &header);
 void appendKeyEntry(std::string &out, const KeyEntry &entry);
 
@@ -70,6 +64,23 @@ inline std::string_view nameOf(const KeyEntry &entry) {
   std::size_t length = 0;
   while (length < sizeof entry.name && entry.name[length] != 0) ++length;
   return {entry.name, length};
+}
+
+// Whether the name holds a carriage return or line feed: all 8 bytes of the field at once,
+// the bytes from the first zero byte on masked off. Without a branch: names of varying
+// lengths would mispredict one on nearly every entry.
+inline bool nameHoldsLineBreak(const KeyEntry &entry) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t v;
+    std::memcpy(&v, entry.name, sizeof v);
+    const auto bytesEqual = [v](std::uint64_t c) { return markZeroBytes(v ^ (c * 0x0101010101010101u)); };
+    const std::uint64_t zeros = markZeroBytes(v);
+    // All bits below the first zero byte's mark; all bits when the name fills the field.
+    const std::uint64_t inName = (zeros & (~zeros + 1)) - 1;
+    return ((bytesEqual('\n') | bytesEqual('\r')) & inName) != 0;
+  }
+  const std::string_view name = nameOf(entry);
+  return name.find_first_of("\r\n") != std::string_view::npos;
 }
 } // namespace texttable
 

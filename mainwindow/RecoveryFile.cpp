@@ -2,8 +2,8 @@
 
 #include "ByteCursor.h"
 #include "FileNames.h"
+#include "LittleEndian.h"
 #include "TableFile.h"
-#include "TextTable.h"
 
 #include <QFile>
 
@@ -27,22 +27,17 @@ constexpr std::size_t kWriteChunk = 1 << 20;
   throw std::runtime_error("Recovery copy " + path.toStdString() + ": " + what);
 }
 
-void appendU64(std::string &out, std::uint64_t value) {
-  texttable::appendU32(out, static_cast<std::uint32_t>(value));
-  texttable::appendU32(out, static_cast<std::uint32_t>(value >> 32));
-}
-
 std::string header(const RecoveryCopy &copy) {
   std::string out(kMagic);
   const QByteArray name = filenames::toBytes(copy.fileName);
-  texttable::appendU32(out, static_cast<std::uint32_t>(name.size()));
+  littleendian::appendU32(out, static_cast<std::uint32_t>(name.size()));
   out.append(name.constData(), static_cast<std::size_t>(name.size()));
   out.push_back(copy.base.exists ? 1 : 0);
-  appendU64(out, copy.base.device);
-  appendU64(out, copy.base.inode);
-  appendU64(out, static_cast<std::uint64_t>(copy.base.size));
-  appendU64(out, static_cast<std::uint64_t>(copy.base.modifiedNs));
-  appendU64(out, copy.lines.size());
+  littleendian::appendU64(out, copy.base.device);
+  littleendian::appendU64(out, copy.base.inode);
+  littleendian::appendU64(out, static_cast<std::uint64_t>(copy.base.size));
+  littleendian::appendU64(out, static_cast<std::uint64_t>(copy.base.modifiedNs));
+  littleendian::appendU64(out, copy.lines.size());
   return out;
 }
 
@@ -56,7 +51,7 @@ void writeLines(const WritePart &write, const RecoveryCopy &copy) {
     const std::span<std::string_view> lines(batch.data(), std::min(batch.size(), total - first));
     copy.lines.read(first, lines);
     for (const std::string_view line : lines) {
-      texttable::appendU32(chunk, static_cast<std::uint32_t>(line.size()));
+      littleendian::appendU32(chunk, static_cast<std::uint32_t>(line.size()));
       chunk += line;
       if (chunk.size() < kWriteChunk) continue;
       write(chunk);
@@ -66,31 +61,26 @@ void writeLines(const WritePart &write, const RecoveryCopy &copy) {
   write(chunk);
 }
 
-std::uint64_t loadU64(std::string_view bytes) {
-  return texttable::loadU32(bytes.data()) |
-         static_cast<std::uint64_t>(texttable::loadU32(bytes.data() + 4)) << 32;
-}
-
 // Reads the header; the cursor then stands on the first line.
 RecoveryCopy parseHeader(ByteCursor &cursor, const QString &path, std::uint64_t &lineCount) {
   const auto magic = cursor.take(kMagic.size());
   if (!magic || *magic != kMagic) fail(path, "not a recovery copy of this program");
-  const auto nameLength = cursor.take(4);
-  if (!nameLength) fail(path, "cut off in its header");
-  const std::uint32_t nameBytes = texttable::loadU32(nameLength->data());
-  if (nameBytes > kMaxNameBytes) fail(path, "its file name is " + std::to_string(nameBytes) + " bytes long");
-  const auto name = cursor.take(nameBytes);
-  const auto stamp = cursor.take(kStampBytes);
-  const auto count = cursor.take(8);
-  if (!name || !stamp || !count) fail(path, "cut off in its header");
+  const auto nameBytes = cursor.readU32();
+  if (!nameBytes) fail(path, "cut off in its header");
+  if (*nameBytes > kMaxNameBytes) fail(path, "its file name is " + std::to_string(*nameBytes) + " bytes long");
+  const auto name = cursor.take(*nameBytes);
+  const auto exists = cursor.readU8();
+  const auto device = cursor.readU64(), inode = cursor.readU64(), size = cursor.readU64(), modified = cursor.readU64();
+  const auto count = cursor.readU64();
+  if (!name || !exists || !device || !inode || !size || !modified || !count) fail(path, "cut off in its header");
   RecoveryCopy copy;
   copy.fileName = filenames::fromBytes(*name);
-  copy.base.exists = (*stamp)[0] != 0;
-  copy.base.device = loadU64(stamp->substr(1));
-  copy.base.inode = loadU64(stamp->substr(9));
-  copy.base.size = static_cast<std::int64_t>(loadU64(stamp->substr(17)));
-  copy.base.modifiedNs = static_cast<std::int64_t>(loadU64(stamp->substr(25)));
-  lineCount = loadU64(*count);
+  copy.base.exists = *exists != 0;
+  copy.base.device = *device;
+  copy.base.inode = *inode;
+  copy.base.size = static_cast<std::int64_t>(*size);
+  copy.base.modifiedNs = static_cast<std::int64_t>(*modified);
+  lineCount = *count;
   return copy;
 }
 
@@ -126,8 +116,8 @@ RecoveryCopy readRecoveryFile(const QString &path) {
   LoadedLines lines;
   lines.reserve(static_cast<std::size_t>(count), cursor.remaining() - 4 * count);
   for (std::uint64_t i = 0; i < count; ++i) {
-    const auto length = cursor.take(4);
-    const auto line = length ? cursor.take(texttable::loadU32(length->data())) : std::nullopt;
+    const auto length = cursor.readU32();
+    const auto line = length ? cursor.take(*length) : std::nullopt;
     if (!line) fail(path, "cut off in line " + std::to_string(i + 1) + " of " + std::to_string(count));
     lines.appendLine(*line);
   }

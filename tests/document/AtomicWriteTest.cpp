@@ -1,7 +1,7 @@
 // Writing table files: the replace in one step, and every road on which it fails. A failed
 // write must leave the old file byte for byte and nothing else behind.
 #include "Files.h"
-#include "InjectedFileCalls.h"
+#include "SaveFailures.h"
 #include "SmallTmpfs.h"
 #include "TableFile.h"
 
@@ -12,56 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <limits>
-
+using namespace savefailures;
 using testfiles::contents;
 using testfiles::put;
 using testfiles::TempDir;
-
-namespace {
-
-// The reason of the write's failure, or "" when it succeeded.
-std::string failureOf(const std::string &path, const std::string &image,
-                      SpecialTarget special = SpecialTarget::Refuse) {
-  try {
-    writeFileAtomically(path, image, special);
-    return "";
-  } catch (const FileError &e) {
-    EXPECT_EQ(e.action(), FileError::Action::Create);
-    EXPECT_EQ(e.path(), path);
-    EXPECT_EQ(std::string(e.what()), "Cannot create file " + path + "\n" + e.reason());
-    return e.reason();
-  }
-}
-
-// A disk as the injected calls show it: each write takes at most `perCall` bytes; once `room`
-// bytes are written in all, a write fails with `writeError` (or takes nothing when it is 0);
-// a flush to the disk fails with `fsyncError` unless it is 0.
-struct Disk {
-  static inline std::size_t perCall, room;
-  static inline int writeError, fsyncError;
-
-  static ssize_t write(int fd, const void *bytes, std::size_t count) {
-    if (room == 0) {
-      if (writeError == 0) return 0;
-      errno = writeError;
-      return -1;
-    }
-    const ssize_t written = ::write(fd, bytes, std::min({count, perCall, room}));
-    if (written > 0) room -= static_cast<std::size_t>(written);
-    return written;
-  }
-  static int fsync(int fd) {
-    if (fsyncError == 0) return ::fsync(fd);
-    errno = fsyncError;
-    return -1;
-  }
-};
-
-constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
-
-} // namespace
 
 TEST(AtomicWrite, WritesAndReplacesWholeFilesLeavingNothingElse) {
   TempDir dir;
@@ -141,12 +95,7 @@ TEST(AtomicWrite, InjectedWriteAndFlushFailuresAbortTheReplace) {
     ASSERT_TRUE(put(path, "old table"));
     {
       InjectedFileCalls injected;
-      Disk::perCall = c.perCall;
-      Disk::room = c.room;
-      Disk::writeError = c.writeError;
-      Disk::fsyncError = c.fsyncError;
-      injected.calls().write = Disk::write;
-      injected.calls().fsync = Disk::fsync;
+      Disk::inject(injected, c.perCall, c.room, c.writeError, 0, c.fsyncError);
       EXPECT_EQ(failureOf(path, image), c.reason);
     }
     EXPECT_EQ(contents(path), c.reason.empty() ? image : "old table");

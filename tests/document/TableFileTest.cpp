@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -37,31 +36,31 @@ public:
     if (::mkfifo(path.c_str(), 0644) != 0) return;
     m_thread = std::thread([this, path, bytes = std::move(bytes), zeros] {
       const int fd = ::open(path.c_str(), O_WRONLY);
-      if (fd >= 0) {
-        bool open = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-        const std::string block(64 * 1024, '\0');
-        for (std::size_t left = zeros; open && left > 0; left -= std::min(left, block.size()))
-          open = ::write(fd, block.data(), std::min(left, block.size())) > 0;
-        ::close(fd);
-      }
-      m_done = true;
+      m_opened = true;
+      m_opened.notify_all();
+      if (fd < 0) return;
+      bool open = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+      const std::string block(64 * 1024, '\0');
+      for (std::size_t left = zeros; open && left > 0; left -= std::min(left, block.size()))
+        open = ::write(fd, block.data(), std::min(left, block.size())) > 0;
+      ::close(fd);
     });
   }
   // A writer still waiting for a reader (the test failed before it opened the pipe) is let
-  // through to a reader that is gone at once, so that it ends.
+  // through by a reader of our own (on Linux, opening a named pipe for reading and writing
+  // never waits). Once the writer is in, that reader goes: with no reader left, the writer's
+  // next write fails and it ends.
   ~FedPipe() {
     if (!m_thread.joinable()) return;
-    while (!m_done) {
-      const int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK);
-      if (fd >= 0) ::close(fd);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const int reader = ::open(m_path.c_str(), O_RDWR | O_CLOEXEC);
+    m_opened.wait(false);
+    if (reader >= 0) ::close(reader);
     m_thread.join();
   }
 
 private:
   std::string m_path;
-  std::atomic<bool> m_done{false};
+  std::atomic<bool> m_opened{false};
   std::thread m_thread;
 };
 
