@@ -1,5 +1,8 @@
 #include "RecoverySlot.h"
 
+#include "FileNames.h"
+#include "TableFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -125,6 +128,8 @@ std::optional<RecoverySlot> RecoverySlot::lock(const QString &directory, const Q
 }
 
 std::vector<RecoverySlot> RecoverySlot::claimLeftCopies(const QString &directory) {
+  // Copies that a killed process was writing when it ended: half-written temporaries.
+  removeLeftTemporaries(filenames::toBytes(directory).toStdString());
   // Lock files without a copy, of processes that no longer run (killed after a save), go.
   for (const QFileInfo &lockFile : QDir(directory).entryInfoList({QStringLiteral("*") + kLockSuffix}, QDir::Files)) {
     const QString id = lockFile.fileName().chopped(kLockSuffix.size());

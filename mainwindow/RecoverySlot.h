@@ -25,8 +25,8 @@ public:
   static RecoverySlot create(const QString &directory);
 
   // Every copy in `directory` that no running process owns, newest first, each now owned by
-  // this process until its slot is given up. Lock files without a copy whose process no longer
-  // runs are cleared away.
+  // this process until its slot is given up. Lock files without a copy and half-written copies
+  // that processes which no longer run left are cleared away.
   static std::vector<RecoverySlot> claimLeftCopies(const QString &directory);
 
   RecoverySlot(RecoverySlot &&other) noexcept;

@@ -192,15 +192,18 @@ TEST(RecoverySlot, ADamagedCopySetAsideKeepsItsBytes) {
   EXPECT_EQ(QDir(state).entryList(QDir::Files), QStringList{QFileInfo(aside).fileName()}) << "a lock file was left";
 }
 
-// A process killed after a save leaves a lock file and no copy; a running one keeps its own.
-TEST(RecoverySlot, LockFilesWithoutACopyOfEndedProcessesAreClearedAway) {
+// A process killed after a save leaves a lock file and no copy, one killed while it wrote a copy
+// leaves a half-written temporary; a running one keeps its own.
+TEST(RecoverySlot, WhatEndedProcessesLeftIsClearedAway) {
   QTemporaryDir dir;
   const QString state = dir.path();
   putBytes(state + "/123-dead.lock", "");
+  putBytes(state + "/.123-dead.copy.new-42", "half a copy");
   RecoverySlot running = RecoverySlot::create(state);
   EXPECT_TRUE(RecoverySlot::claimLeftCopies(state).empty());
-  EXPECT_EQ(QDir(state).entryList(QDir::Files).size(), 1);
+  EXPECT_EQ(QDir(state).entryList(QDir::Files | QDir::Hidden).size(), 1);
   EXPECT_FALSE(QFile::exists(state + "/123-dead.lock"));
+  EXPECT_FALSE(QFile::exists(state + "/.123-dead.copy.new-42"));
 }
 
 TEST(RecoverySlot, LeftCopiesComeNewestFirst) {
