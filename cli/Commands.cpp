@@ -49,7 +49,7 @@ ExitCode runDump(const Invocation &inv) {
     for (std::size_t i = 0; i < reader.count(); ++i) {
       line.clear();
       reader.appendLine(line, i);
-      codepage::appendUtf8(out.text(), line);
+      codepage::CodePage::windows1252().appendUtf8(out.text(), line);
       out.text().push_back('\n');
       out.flushIfFull();
     }

@@ -44,7 +44,7 @@ std::string entryLine(std::string_view line, Encoding encoding, const std::strin
   std::string bytes(line);
   if (encoding == Encoding::Utf8) {
     std::size_t bad = 0;
-    auto converted = codepage::fromUtf8(line, &bad);
+    auto converted = codepage::CodePage::windows1252().fromUtf8(line, &bad);
     if (!converted)
       throw CliFailure(lineError(name, index,
                                  "byte " + std::to_string(bad) +

@@ -243,7 +243,7 @@ void TKestobtn::typeCharacters(const QString &text) {
   const QPointer<TKestobtn> self(this);
   for (const char32_t ch : text.toUcs4()) {
     if (!OnKeyPress) return;
-    char key = static_cast<char>(codepage::fromUnicode(ch).value_or('?'));
+    char key = static_cast<char>(codepage::CodePage::windows1252().fromUnicode(ch).value_or('?'));
     OnKeyPress(this, key);
     if (!self) return;
   }

@@ -25,7 +25,7 @@ CellFont::CellFont(const QFont &font) : m_font(font), m_rawFont(QRawFont::fromFo
   m_ascent = metrics.ascent();
   if (!m_rawFont.isValid()) return;
   for (int byte = 0; byte < 256; ++byte) {
-    const char32_t ch = codepage::toUnicode(static_cast<unsigned char>(byte));
+    const char32_t ch = codepage::CodePage::windows1252().toUnicode(static_cast<unsigned char>(byte));
     const QList<quint32> glyphs = m_rawFont.glyphIndexesForString(QString::fromUcs4(&ch, 1));
     m_glyphs[static_cast<std::size_t>(byte)] = glyphs.isEmpty() ? 0 : glyphs.front();
   }

@@ -30,7 +30,7 @@ QString privateFormat() { return QString::fromLatin1(kBlockTypeFormatName); }
 
 std::unique_ptr<QMimeData> toMimeData(const std::string &bytes, SelectionMode mode) {
   auto data = std::make_unique<QMimeData>();
-  data->setText(QString::fromStdString(codepage::toUtf8(bytes)));
+  data->setText(QString::fromStdString(codepage::CodePage::windows1252().toUtf8(bytes)));
   const std::string block = encodeBlockType(replaceAll(bytes, "\n", "\r\n"), mode);
   data->setData(privateFormat(), QByteArray(block.data(), static_cast<qsizetype>(block.size())));
   return data;
@@ -47,7 +47,7 @@ std::optional<ClipboardText> fromMimeData(const QMimeData *data, std::size_t *re
   }
   if (!data->hasText()) return std::nullopt;
   const QByteArray utf8 = data->text().toUtf8();
-  std::string bytes = codepage::fromUtf8Lossy(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), replaced);
+  std::string bytes = codepage::CodePage::windows1252().fromUtf8Lossy(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), replaced);
   if (bytes.empty()) return std::nullopt;
   return ClipboardText{replaceAll(bytes, "\r\n", "\n"), std::nullopt};
 }

@@ -20,11 +20,11 @@ QString toText(std::string_view bytes) {
   QString text;
   text.reserve(static_cast<qsizetype>(bytes.size()));
   for (const char byte : bytes)
-    text += QChar(static_cast<char16_t>(codepage::toUnicode(static_cast<unsigned char>(byte))));
+    text += QChar(static_cast<char16_t>(codepage::CodePage::windows1252().toUnicode(static_cast<unsigned char>(byte))));
   return text;
 }
 
-std::string toBytes(const QString &text) { return codepage::fromUtf8Lossy(text.toStdString()); }
+std::string toBytes(const QString &text) { return codepage::CodePage::windows1252().fromUtf8Lossy(text.toStdString()); }
 
 // Qt counts characters in int: a text longer than that is cut off at its end.
 int toInt(std::int64_t offset) { return static_cast<int>(std::clamp<std::int64_t>(offset, -1, INT_MAX)); }

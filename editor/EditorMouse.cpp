@@ -141,7 +141,7 @@ void EditorMouse::drop(QDropEvent &event) {
 void EditorMouse::dropForeignText(const QDropEvent &event, BufferCoord pos) {
   const QByteArray utf8 = event.mimeData()->text().toUtf8();
   std::size_t replaced = 0;
-  const std::string bytes = codepage::fromUtf8Lossy(
+  const std::string bytes = codepage::CodePage::windows1252().fromUtf8Lossy(
       std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), &replaced);
   if (bytes.empty()) return;
   EditorModel &model = m_view.model();

@@ -65,7 +65,7 @@ std::string typedBytes(const QString &text, std::size_t *replaced) {
   std::size_t questionMarks = 0;
   for (char32_t ch : text.toUcs4()) {
     if (isControl(ch)) continue;
-    const auto byte = codepage::fromUnicode(ch);
+    const auto byte = codepage::CodePage::windows1252().fromUnicode(ch);
     if (!byte) ++questionMarks;
     bytes.push_back(static_cast<char>(byte.value_or('?')));
   }

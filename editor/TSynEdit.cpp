@@ -286,7 +286,7 @@ QVariant TSynEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
   case Qt::ImAnchorPosition: return m_model.caretX() - 1;
   case Qt::ImSurroundingText: {
     const std::string_view line = m_model.lineText(m_model.caretY());
-    return QString::fromStdString(codepage::toUtf8(line));
+    return QString::fromStdString(codepage::CodePage::windows1252().toUtf8(line));
   }
   default: return QAbstractScrollArea::inputMethodQuery(query);
   }

@@ -35,7 +35,7 @@ SearchOptions toSearchOptions(TFindOptions options, ReplaceUse replace) {
   return result;
 }
 
-std::string toLines(const QString &text) { return codepage::fromUtf8Lossy(text.toStdString()); }
+std::string toLines(const QString &text) { return codepage::CodePage::windows1252().fromUtf8Lossy(text.toStdString()); }
 
 } // namespace
 

@@ -1,84 +1,184 @@
 #include "codepage.h"
 
-#include <array>
+#include <algorithm>
+#include <cctype>
+#include <iconv.h>
+#include <locale.h>
+#include <mutex>
+#include <stdexcept>
+#include <wctype.h>
 
 namespace codepage {
 namespace {
 
-// Bytes 0x80 to 0x9F; every other byte is the Unicode character of the same value.
-constexpr std::array<char32_t, 32> kHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+struct Names {
+  Id id;
+  std::string_view name;
+  std::string_view number;
+  std::string_view script;
 };
 
-void putUtf8(std::string &out, char32_t c) {
+constexpr std::array<Names, kAll.size()> kNames = {{
+    {Id::Windows874, "windows-874", "874", "Thai"},
+    {Id::Windows1250, "windows-1250", "1250", "Central European"},
+    {Id::Windows1251, "windows-1251", "1251", "Cyrillic"},
+    {Id::Windows1252, "windows-1252", "1252", "Western"},
+    {Id::Windows1253, "windows-1253", "1253", "Greek"},
+    {Id::Windows1254, "windows-1254", "1254", "Turkish"},
+    {Id::Windows1255, "windows-1255", "1255", "Hebrew"},
+    {Id::Windows1256, "windows-1256", "1256", "Arabic"},
+    {Id::Windows1257, "windows-1257", "1257", "Baltic"},
+    {Id::Windows1258, "windows-1258", "1258", "Vietnamese"},
+}};
+
+const Names &namesOf(Id id) { return kNames[static_cast<std::size_t>(id)]; }
+
+// The first of the private-use characters that stand for undefined bytes whose own value the
+// code page already gives to another byte (none does with today's tables; this keeps the code
+// page one-to-one should a system's table ever differ).
+constexpr char32_t kPrivateUse = 0xF700;
+
+// The character the system's conversion table gives the byte, or nothing when it leaves the
+// byte undefined.
+std::optional<char32_t> systemCharacter(iconv_t converter, unsigned char byte) {
+  char in = static_cast<char>(byte);
+  unsigned char out[8];
+  char *inPtr = &in;
+  auto *outPtr = reinterpret_cast<char *>(out);
+  std::size_t inLeft = 1, outLeft = sizeof out;
+  iconv(converter, nullptr, nullptr, nullptr, nullptr); // a fresh state for each byte
+  if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
+    return std::nullopt;
+  // Some converters hold a character back until the end of the input (windows-1255, -1258).
+  if (iconv(converter, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+  if (sizeof out - outLeft != 4) return std::nullopt; // not exactly one character
+  return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24);
+}
+
+std::array<char32_t, 256> readSystemTable(std::string_view name) {
+  const std::string upper = "WINDOWS-" + std::string(name.substr(name.find('-') + 1));
+  const iconv_t converter = iconv_open("UTF-32LE", upper.c_str());
+  if (converter == reinterpret_cast<iconv_t>(-1))
+    throw std::runtime_error("the system has no conversion table for " + std::string(name));
+  std::array<std::optional<char32_t>, 256> defined{};
+  for (int b = 1; b < 256; ++b) defined[b] = systemCharacter(converter, static_cast<unsigned char>(b));
+  iconv_close(converter);
+  std::array<char32_t, 256> table{};
+  const auto taken = [&defined](char32_t ch) {
+    return std::any_of(defined.begin(), defined.end(), [ch](const auto &d) { return d == ch; });
+  };
+  for (int b = 1; b < 256; ++b) {
+    if (defined[b]) table[b] = *defined[b];
+    else table[b] = taken(static_cast<char32_t>(b)) ? kPrivateUse + static_cast<char32_t>(b) : static_cast<char32_t>(b);
+  }
+  return table;
+}
+
+void putUtf8(std::array<char, 4> &out, unsigned char &length, char32_t c) {
   if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
+    out[0] = static_cast<char>(c);
+    length = 1;
   } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    length = 2;
+  } else if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    length = 3;
   } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    out[0] = static_cast<char>(0xF0 | (c >> 18));
+    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    length = 4;
   }
 }
 
-// Each byte's UTF-8 form, built once: converting a large table is a copy per byte.
-struct Utf8Table {
-  std::array<char, 256 * 3> bytes{};
-  std::array<unsigned char, 256> length{};
-  Utf8Table() {
-    for (int b = 0; b < 256; ++b) {
-      std::string s;
-      putUtf8(s, toUnicode(static_cast<unsigned char>(b)));
-      length[b] = static_cast<unsigned char>(s.size());
-      for (std::size_t i = 0; i < s.size(); ++i) bytes[b * 3 + i] = s[i];
-    }
-  }
-};
+// Unicode's character data, as the C library holds it for its built-in UTF-8 locale.
+locale_t unicodeLocale() {
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  if (!locale) throw std::runtime_error("the system has no C.UTF-8 locale for Unicode's letters");
+  return locale;
+}
 
-const Utf8Table &utf8Table() {
-  static const Utf8Table table;
-  return table;
+bool isWordCharacter(char32_t c) {
+  const auto wc = static_cast<wint_t>(c);
+  if (iswalnum_l(wc, unicodeLocale())) return true;
+  // Combining accents, which windows-1258 keeps as bytes of their own inside words, and the
+  // superscript digits.
+  return (c >= 0x0300 && c <= 0x036F) || c == 0x00B2 || c == 0x00B3 || c == 0x00B9;
 }
 
 } // namespace
 
-char32_t toUnicode(unsigned char byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return kHigh[byte - 0x80];
-  return byte;
-}
-
-std::optional<unsigned char> fromUnicode(char32_t ch) {
-  if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return static_cast<unsigned char>(ch);
-  for (std::size_t i = 0; i < kHigh.size(); ++i)
-    if (kHigh[i] == ch) return static_cast<unsigned char>(0x80 + i);
-  return std::nullopt;
-}
-
-void appendUtf8(std::string &out, std::string_view bytes) {
-  const Utf8Table &t = utf8Table();
-  for (char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x80) {
-      out.push_back(ch);
-    } else {
-      out.append(&t.bytes[b * 3], t.length[b]);
-    }
+CodePage::CodePage(Id id) : m_id(id), m_unicode(readSystemTable(namesOf(id).name)) {
+  for (int b = 0; b < 256; ++b) {
+    putUtf8(m_utf8[b], m_utf8Length[b], m_unicode[b]);
+    m_byCharacter[b] = {m_unicode[b], static_cast<unsigned char>(b)};
+  }
+  std::sort(m_byCharacter.begin(), m_byCharacter.end());
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    const char32_t lower = static_cast<char32_t>(towlower_l(static_cast<wint_t>(m_unicode[b]), unicodeLocale()));
+    m_lower[b] = fromUnicode(lower).value_or(byte);
+    m_wordByte[b] = isWordCharacter(m_unicode[b]);
   }
 }
 
-std::string toUtf8(std::string_view bytes) {
+const CodePage &CodePage::of(Id id) {
+  static std::array<std::once_flag, kAll.size()> built;
+  static std::array<std::optional<CodePage>, kAll.size()> pages;
+  const auto index = static_cast<std::size_t>(id);
+  std::call_once(built[index], [id, index] { pages[index].emplace(CodePage(id)); });
+  return *pages[index];
+}
+
+std::optional<Id> CodePage::byName(std::string_view name) {
+  std::string lower(name);
+  for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const Names &names : kNames) {
+    if (lower == names.name || lower == names.number || lower == "cp" + std::string(names.number)) return names.id;
+  }
+  return std::nullopt;
+}
+
+std::string CodePage::knownNames() {
+  std::string list;
+  for (const Names &names : kNames) {
+    if (!list.empty()) list += ", ";
+    list += names.name;
+  }
+  return list;
+}
+
+std::string_view CodePage::name() const { return namesOf(m_id).name; }
+std::string_view CodePage::script() const { return namesOf(m_id).script; }
+std::string CodePage::label() const { return std::string(script()) + " (" + std::string(name()) + ")"; }
+
+std::optional<unsigned char> CodePage::fromUnicode(char32_t ch) const {
+  const auto found = std::lower_bound(m_byCharacter.begin(), m_byCharacter.end(), std::pair<char32_t, unsigned char>{ch, 0});
+  if (found == m_byCharacter.end() || found->first != ch) return std::nullopt;
+  return found->second;
+}
+
+void CodePage::appendUtf8(std::string &out, std::string_view bytes) const {
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x80) out.push_back(ch);
+    else out.append(m_utf8[b].data(), m_utf8Length[b]);
+  }
+}
+
+std::string CodePage::toUtf8(std::string_view bytes) const {
   std::string out;
   out.reserve(bytes.size());
   appendUtf8(out, bytes);
   return out;
 }
 
-std::optional<std::string> fromUtf8(std::string_view utf8, std::size_t *badOffset) {
+std::optional<std::string> CodePage::fromUtf8(std::string_view utf8, std::size_t *badOffset) const {
   std::string out;
   out.reserve(utf8.size());
   std::size_t i = 0;
@@ -88,7 +188,7 @@ std::optional<std::string> fromUtf8(std::string_view utf8, std::size_t *badOffse
   };
   while (i < utf8.size()) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
+    if (lead < 0x80) { // every code page holds ASCII as it is
       out.push_back(static_cast<char>(lead));
       ++i;
       continue;
@@ -123,7 +223,7 @@ std::optional<std::string> fromUtf8(std::string_view utf8, std::size_t *badOffse
   return out;
 }
 
-std::string fromUtf8Lossy(std::string_view utf8, std::size_t *replaced) {
+std::string CodePage::fromUtf8Lossy(std::string_view utf8, std::size_t *replaced) const {
   std::string out;
   out.reserve(utf8.size());
   std::size_t questionMarks = 0;
@@ -143,32 +243,6 @@ std::string fromUtf8Lossy(std::string_view utf8, std::size_t *replaced) {
   }
   if (replaced) *replaced = questionMarks;
   return out;
-}
-
-unsigned char toLower(unsigned char byte) {
-  if (byte >= 'A' && byte <= 'Z') return static_cast<unsigned char>(byte + 32);
-  if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7) return static_cast<unsigned char>(byte + 32);
-  switch (byte) {
-  case 0x8A: return 0x9A; // Š
-  case 0x8C: return 0x9C; // Œ
-  case 0x8E: return 0x9E; // Ž
-  case 0x9F: return 0xFF; // Ÿ
-  default: return byte;
-  }
-}
-
-bool isLetterOrDigit(unsigned char byte) {
-  if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'))
-    return true;
-  switch (byte) {
-  case 0x83: case 0x8A: case 0x8C: case 0x8E: case 0x9A: case 0x9C: case 0x9E: case 0x9F:
-  case 0xAA: case 0xB5: case 0xBA:
-  case 0xB2: case 0xB3: case 0xB9: // superscript digits
-    return true;
-  default:
-    break;
-  }
-  return byte >= 0xC0 && byte != 0xD7 && byte != 0xF7;
 }
 
 } // namespace codepage

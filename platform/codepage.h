@@ -1,37 +1,104 @@
 #pragma once
-// The ANSI code page of the texts: windows-1252, one-to-one on bytes 1 to 255
-// (the five bytes that have no character of their own map to the C1 control of the same value).
+// The ANSI code pages a table's texts can be written in: the single-byte code pages of Windows
+// (windows-874 and windows-1250 to windows-1258), each byte one character.
+//
+// Every code page is one-to-one on bytes 0 to 255, so that reading a table in any of them and
+// writing it back never changes a byte: a byte that a code page leaves undefined stands for the
+// Unicode character of the same value (a C1 control for 0x80-0x9F, a Latin-1 character above),
+// which no defined byte of that code page uses. The characters come from the system's own
+// conversion tables (iconv), read once per code page; converting is then a table lookup.
+//
+// Letters follow the code page too: the lower-case mapping and which bytes are letters or digits
+// come from Unicode's character data for the characters the bytes stand for (Cyrillic, Greek,
+// Central European letters; in windows-1254 "I" and dotted "İ" both lower to "i", and dotless
+// "ı" stays itself).
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace codepage {
 
-// The Unicode character that a byte stands for.
-char32_t toUnicode(unsigned char byte);
+enum class Id : std::uint8_t {
+  Windows874,
+  Windows1250,
+  Windows1251,
+  Windows1252,
+  Windows1253,
+  Windows1254,
+  Windows1255,
+  Windows1256,
+  Windows1257,
+  Windows1258,
+};
 
-// The byte that holds a Unicode character, or nothing when the code page has none for it.
-std::optional<unsigned char> fromUnicode(char32_t ch);
+// Every code page, in the order of their numbers.
+inline constexpr std::array kAll = {Id::Windows874,  Id::Windows1250, Id::Windows1251, Id::Windows1252,
+                                    Id::Windows1253, Id::Windows1254, Id::Windows1255, Id::Windows1256,
+                                    Id::Windows1257, Id::Windows1258};
 
-// Bytes of the code page as UTF-8.
-std::string toUtf8(std::string_view bytes);
-void appendUtf8(std::string &out, std::string_view bytes);
+// Tables are read and written in windows-1252 unless a code page is chosen.
+inline constexpr Id kDefault = Id::Windows1252;
 
-// UTF-8 as bytes of the code page. A malformed sequence or a character that the
-// code page cannot hold makes it fail; `badOffset` then receives the byte offset in `utf8`.
-std::optional<std::string> fromUtf8(std::string_view utf8, std::size_t *badOffset = nullptr);
+class CodePage {
+public:
+  // The code page, its tables built at the first call (safe from any thread).
+  static const CodePage &of(Id id);
+  static const CodePage &windows1252() { return of(Id::Windows1252); }
 
-// UTF-8 as bytes of the code page, for text that a person typed or pasted: every character
-// the code page cannot hold (and every malformed sequence) becomes "?". `replaced`, when
-// given, receives how many characters became "?" (a "?" of the text itself is not counted).
-std::string fromUtf8Lossy(std::string_view utf8, std::size_t *replaced = nullptr);
+  // The code page that `name` names: "windows-1251", "cp1251" or "1251", in any case.
+  static std::optional<Id> byName(std::string_view name);
+  // "windows-874, windows-1250, ..., windows-1258", for messages that list them.
+  static std::string knownNames();
 
-// The single-byte lower-case mapping of the code page (A-Z, the accented capitals, Š Œ Ž Ÿ).
-unsigned char toLower(unsigned char byte);
+  Id id() const { return m_id; }
+  // "windows-1251"
+  std::string_view name() const;
+  // The script or region it serves: "Cyrillic", "Central European", "Western", ...
+  std::string_view script() const;
+  // "Cyrillic (windows-1251)", as a menu shows it.
+  std::string label() const;
 
-// Whether the byte is a letter or a digit of the code page (used by whole-word matching).
-bool isLetterOrDigit(unsigned char byte);
+  // The Unicode character that a byte stands for.
+  char32_t toUnicode(unsigned char byte) const { return m_unicode[byte]; }
+  // The byte that holds a Unicode character, or nothing when the code page has none for it.
+  std::optional<unsigned char> fromUnicode(char32_t ch) const;
+
+  // Bytes of the code page as UTF-8.
+  std::string toUtf8(std::string_view bytes) const;
+  void appendUtf8(std::string &out, std::string_view bytes) const;
+
+  // UTF-8 as bytes of the code page. A malformed sequence or a character that the code page
+  // cannot hold makes it fail; `badOffset` then receives the byte offset in `utf8`.
+  std::optional<std::string> fromUtf8(std::string_view utf8, std::size_t *badOffset = nullptr) const;
+
+  // UTF-8 as bytes of the code page, for text that a person typed or pasted: every character
+  // the code page cannot hold (and every malformed sequence) becomes "?". `replaced`, when
+  // given, receives how many characters became "?" (a "?" of the text itself is not counted).
+  std::string fromUtf8Lossy(std::string_view utf8, std::size_t *replaced = nullptr) const;
+
+  // The code page's lower-case mapping: the byte of the character's lower case, when the code
+  // page holds it; else the byte itself.
+  unsigned char toLower(unsigned char byte) const { return m_lower[byte]; }
+  // Whether the byte is a letter (or a mark that belongs to one) or a digit: whole-word
+  // matching and word steps.
+  bool isLetterOrDigit(unsigned char byte) const { return m_wordByte[byte]; }
+
+private:
+  explicit CodePage(Id id);
+
+  Id m_id;
+  std::array<char32_t, 256> m_unicode{};
+  // Each byte's UTF-8 form: converting a large table is a copy per byte.
+  std::array<std::array<char, 4>, 256> m_utf8{};
+  std::array<unsigned char, 256> m_utf8Length{};
+  // (character, byte) pairs ordered by character, for fromUnicode.
+  std::array<std::pair<char32_t, unsigned char>, 256> m_byCharacter{};
+  std::array<unsigned char, 256> m_lower{};
+  std::array<bool, 256> m_wordByte{};
+};
 
 } // namespace codepage

@@ -7,11 +7,11 @@ using namespace ctl;
 namespace {
 
 char lower(char ch) {
-  return static_cast<char>(codepage::toLower(static_cast<unsigned char>(ch)));
+  return static_cast<char>(codepage::CodePage::windows1252().toLower(static_cast<unsigned char>(ch)));
 }
 
 bool isLetterOrDigit(char ch) {
-  return codepage::isLetterOrDigit(static_cast<unsigned char>(ch));
+  return codepage::CodePage::windows1252().isLetterOrDigit(static_cast<unsigned char>(ch));
 }
 
 } // namespace

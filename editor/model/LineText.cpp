@@ -38,7 +38,7 @@ int displayWidth(std::string_view line, int tabWidth) {
 }
 
 bool isWordChar(char ch) {
-  return ch == '_' || codepage::isLetterOrDigit(static_cast<unsigned char>(ch));
+  return ch == '_' || codepage::CodePage::windows1252().isLetterOrDigit(static_cast<unsigned char>(ch));
 }
 
 int leadingBlankCount(std::string_view line) {

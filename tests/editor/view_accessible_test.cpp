@@ -19,7 +19,7 @@ QString joined(const EditorModel &model) {
   QString text;
   for (int y = 1; y <= model.buffer().count(); ++y) {
     if (y > 1) text += QLatin1Char('\n');
-    text += QString::fromStdString(codepage::toUtf8(model.lineText(y)));
+    text += QString::fromStdString(codepage::CodePage::windows1252().toUtf8(model.lineText(y)));
   }
   return text;
 }
