@@ -328,3 +328,9 @@ void TSynEdit::showScrollHint(int sliderValue) {
   // The hint stands just left of the scroll bar, level with the scroll box.
   m_scrollHint->showTopLine(sliderValue + 1, bar->mapToGlobal(QPoint(-2, slider.center().y())));
 }
+
+void TSynEdit::setCodePage(codepage::Id id) {
+  if (id == m_model.codePage().id()) return;
+  m_model.setCodePage(id);
+  viewport()->update();
+}

@@ -43,6 +43,10 @@ public:
   // characters on the line under the point, clamped like the caret.
   BufferCoord positionAt(QPoint viewportPos) const;
 
+  // Shows the same bytes as characters of another code page: the text is drawn, typed, copied,
+  // searched and told to assistive technology in it. No byte of the document changes.
+  void setCodePage(codepage::Id id);
+
   // What assistive technology is told about the text (EditorAccessible.h).
   EditorAccessibility &accessibility() { return *m_accessibility; }
 

@@ -26,6 +26,7 @@
 #include "LineBuffer.h"
 #include "LineText.h"
 #include "Viewport.h"
+#include "codepage.h"
 
 #include <array>
 #include <optional>
@@ -82,6 +83,10 @@ public:
 
   ctl::EditorOptions options() const { return m_options; }
   void setOptions(ctl::EditorOptions options);
+  // The code page whose characters the lines' bytes are: matching without case, whole words and
+  // word steps follow its letters. Choosing another one changes no byte of the text.
+  const codepage::CodePage &codePage() const { return *m_codePage; }
+  void setCodePage(codepage::Id id) { m_codePage = &codepage::CodePage::of(id); }
   bool hasOption(ctl::EditorOption option) const { return (m_options & option) != 0; }
   int tabWidth() const { return kTabWidth; }
   int blockIndent() const { return kBlockIndent; } // blanks added by ecBlockIndent
@@ -216,6 +221,7 @@ private:
   bool m_insertMode = true;
   bool m_readOnly = false;
   ctl::EditorOptions m_options = kDefaultEditorOptions;
+  const codepage::CodePage *m_codePage = &codepage::CodePage::windows1252();
   int m_maxScrollWidth = kMinScrollWidth;
   int m_keptX = 0; // the column vertical moves return to under eoKeepCaretX; 0: none
 
