@@ -119,7 +119,7 @@ void CommandExecutor::deleteWord() {
     if (c.y < m.buffer().count()) edits.deleteText(c, {1, c.y + 1}, UndoKind::DeleteWord);
     return;
   }
-  const int next = nextWordStart(caretLine(), c.x);
+  const int next = nextWordStart(caretLine(), c.x, m.codePage());
   edits.deleteText(c, {next > 0 ? next : caretLineLength() + 1, c.y}, UndoKind::DeleteWord);
 }
 
@@ -130,7 +130,7 @@ void CommandExecutor::deleteLastWord() {
     return;
   }
   const int x = std::min(c.x, caretLineLength() + 1);
-  const int start = std::max(1, previousWordStart(caretLine(), x));
+  const int start = std::max(1, previousWordStart(caretLine(), x, m.codePage()));
   edits.deleteText({start, c.y}, {x, c.y}, UndoKind::DeleteLastWord);
   m.moveCaret({start, c.y});
 }

@@ -80,7 +80,7 @@ BufferCoord CommandExecutor::right() const {
 // Word moves stop at word starts; at the end of a line they go on to the next line.
 BufferCoord CommandExecutor::wordRight() const {
   const BufferCoord c = m.caretXY();
-  if (const int next = nextWordStart(caretLine(), c.x); next > 0) return {next, c.y};
+  if (const int next = nextWordStart(caretLine(), c.x, m.codePage()); next > 0) return {next, c.y};
   if (c.x <= caretLineLength()) return {caretLineLength() + 1, c.y};
   if (c.y < m.buffer().count()) return {1, c.y + 1};
   return c;
@@ -89,7 +89,7 @@ BufferCoord CommandExecutor::wordRight() const {
 BufferCoord CommandExecutor::wordLeft() const {
   const BufferCoord c = m.caretXY();
   const int x = std::min(c.x, caretLineLength() + 1);
-  if (const int previous = previousWordStart(caretLine(), x); previous > 0) return {previous, c.y};
+  if (const int previous = previousWordStart(caretLine(), x, m.codePage()); previous > 0) return {previous, c.y};
   if (c.x > 1) return {1, c.y};
   if (c.y > 1) return {static_cast<int>(m.lineText(c.y - 1).size()) + 1, c.y - 1};
   return c;

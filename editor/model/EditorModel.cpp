@@ -325,16 +325,17 @@ void EditorModel::selectWordAt(BufferCoord pos) {
   pos = clamp(pos);
   const std::string_view line = lineText(pos.y);
   const int length = static_cast<int>(line.size());
+  const auto wordChar = [this](char ch) { return isWordChar(ch, codePage()); };
   int start = pos.x - 1;
-  if (start >= length || !isWordChar(line[static_cast<std::size_t>(start)])) {
+  if (start >= length || !wordChar(line[static_cast<std::size_t>(start)])) {
     // Just after a word counts too: a double-click at the end of a word selects it.
-    if (start < 1 || start > length || !isWordChar(line[static_cast<std::size_t>(start - 1)]))
+    if (start < 1 || start > length || !wordChar(line[static_cast<std::size_t>(start - 1)]))
       return;
     --start;
   }
   int end = start;
-  while (start > 0 && isWordChar(line[static_cast<std::size_t>(start - 1)])) --start;
-  while (end < length && isWordChar(line[static_cast<std::size_t>(end)])) ++end;
+  while (start > 0 && wordChar(line[static_cast<std::size_t>(start - 1)])) --start;
+  while (end < length && wordChar(line[static_cast<std::size_t>(end)])) ++end;
   moveCaret({end + 1, pos.y});
   setSelection({start + 1, pos.y}, {end + 1, pos.y});
 }

@@ -1,23 +1,9 @@
 #include "LineMatcher.h"
 
-#include "codepage.h"
-
 using namespace ctl;
 
-namespace {
-
-char lower(char ch) {
-  return static_cast<char>(codepage::CodePage::windows1252().toLower(static_cast<unsigned char>(ch)));
-}
-
-bool isLetterOrDigit(char ch) {
-  return codepage::CodePage::windows1252().isLetterOrDigit(static_cast<unsigned char>(ch));
-}
-
-} // namespace
-
-LineMatcher::LineMatcher(std::string_view searchText, SearchOptions options)
-    : m_pattern(searchText), m_matchCase((options & ssoMatchCase) != 0),
+LineMatcher::LineMatcher(std::string_view searchText, SearchOptions options, const codepage::CodePage &codePage)
+    : m_codePage(codePage), m_pattern(searchText), m_matchCase((options & ssoMatchCase) != 0),
       m_wholeWord((options & ssoWholeWord) != 0) {
   if (!m_matchCase)
     for (char &ch : m_pattern) ch = lower(ch);
@@ -51,4 +37,12 @@ bool LineMatcher::isWholeWordAt(std::string_view line, std::size_t offset) const
   if (offset > 0 && isLetterOrDigit(line[offset - 1])) return false;
   if (end < line.size() && isLetterOrDigit(line[end])) return false;
   return true;
+}
+
+char LineMatcher::lower(char ch) const {
+  return static_cast<char>(m_codePage.toLower(static_cast<unsigned char>(ch)));
+}
+
+bool LineMatcher::isLetterOrDigit(char ch) const {
+  return m_codePage.isLetterOrDigit(static_cast<unsigned char>(ch));
 }

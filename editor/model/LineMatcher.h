@@ -1,9 +1,11 @@
 #pragma once
 // Finds the occurrences of a search text in one line, as search and replace needs them:
 // scanning left to right and going on after the end of each occurrence found, so that
-// occurrences never overlap.
+// occurrences never overlap. Case and word boundaries are those of the code page the lines
+// are written in: its lower-case mapping and its letters.
 
 #include "EditorTypes.h"
+#include "codepage.h"
 
 #include <string>
 #include <string_view>
@@ -11,8 +13,9 @@
 
 class LineMatcher {
 public:
-  // Only ssoMatchCase and ssoWholeWord of `options` matter here.
-  LineMatcher(std::string_view searchText, ctl::SearchOptions options);
+  // Only ssoMatchCase and ssoWholeWord of `options` matter here. The code page must outlive
+  // the matcher (every code page lives as long as the program).
+  LineMatcher(std::string_view searchText, ctl::SearchOptions options, const codepage::CodePage &codePage);
 
   // The 0-based offsets of the occurrences in `line`, left to right.
   std::vector<int> findAll(std::string_view line) const;
@@ -22,7 +25,10 @@ public:
 private:
   bool matchesAt(std::string_view line, std::size_t offset) const;
   bool isWholeWordAt(std::string_view line, std::size_t offset) const;
+  char lower(char ch) const;
+  bool isLetterOrDigit(char ch) const;
 
+  const codepage::CodePage &m_codePage;
   std::string m_pattern; // lower-cased unless the case must match
   bool m_matchCase;
   bool m_wholeWord;

@@ -37,8 +37,8 @@ int displayWidth(std::string_view line, int tabWidth) {
   return displayColumn(line, lengthOf(line) + 1, tabWidth) - 1;
 }
 
-bool isWordChar(char ch) {
-  return ch == '_' || codepage::CodePage::windows1252().isLetterOrDigit(static_cast<unsigned char>(ch));
+bool isWordChar(char ch, const codepage::CodePage &codePage) {
+  return ch == '_' || codePage.isLetterOrDigit(static_cast<unsigned char>(ch));
 }
 
 int leadingBlankCount(std::string_view line) {
@@ -47,18 +47,18 @@ int leadingBlankCount(std::string_view line) {
   return n;
 }
 
-int nextWordStart(std::string_view line, int x) {
+int nextWordStart(std::string_view line, int x, const codepage::CodePage &codePage) {
   int i = std::max(0, x - 1);
   const int length = lengthOf(line);
-  while (i < length && isWordChar(line[i])) ++i;
-  while (i < length && !isWordChar(line[i])) ++i;
+  while (i < length && isWordChar(line[i], codePage)) ++i;
+  while (i < length && !isWordChar(line[i], codePage)) ++i;
   return i < length ? i + 1 : 0;
 }
 
-int previousWordStart(std::string_view line, int x) {
+int previousWordStart(std::string_view line, int x, const codepage::CodePage &codePage) {
   int i = std::min(x - 1, lengthOf(line));
-  while (i > 0 && !isWordChar(line[i - 1])) --i;
+  while (i > 0 && !isWordChar(line[i - 1], codePage)) --i;
   if (i == 0) return 0;
-  while (i > 0 && isWordChar(line[i - 1])) --i;
+  while (i > 0 && isWordChar(line[i - 1], codePage)) --i;
   return i + 1;
 }

@@ -4,6 +4,10 @@
 
 #include <string_view>
 
+namespace codepage {
+class CodePage;
+}
+
 // The editor's tab width: a tab reaches to the next multiple of 8 screen columns.
 inline constexpr int kTabWidth = 8;
 
@@ -20,13 +24,14 @@ int charColumn(std::string_view line, int displayX, int tabWidth = kTabWidth);
 // The screen width of the whole line (tabs expanded).
 int displayWidth(std::string_view line, int tabWidth = kTabWidth);
 
-// Word characters: letters and digits of the code page, and the underscore.
-bool isWordChar(char ch);
+// Word characters: letters (with the marks that belong to them) and digits of the code page
+// the line is written in, and the underscore.
+bool isWordChar(char ch, const codepage::CodePage &codePage);
 
 // Number of blanks and tabs at the start of the line.
 int leadingBlankCount(std::string_view line);
 
 // The start (character column) of the next word after column `x`, or 0 when the line has
 // none; and the start of the word that begins before `x`, or 0 when there is none.
-int nextWordStart(std::string_view line, int x);
-int previousWordStart(std::string_view line, int x);
+int nextWordStart(std::string_view line, int x, const codepage::CodePage &codePage);
+int previousWordStart(std::string_view line, int x, const codepage::CodePage &codePage);

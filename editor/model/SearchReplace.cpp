@@ -33,7 +33,7 @@ int SearchReplace::run(std::string_view search, std::string_view replace, Search
                                           : Mode::Find;
   m_count = 0;
 
-  const LineMatcher matcher(search, options);
+  const LineMatcher matcher(search, options, m.codePage());
   const UpdateGuard frozen(m, m_mode == Mode::ReplaceAll);
   return m_direction == Direction::Forward ? forward(matcher, range()) : backward(matcher, range());
 }

@@ -110,6 +110,47 @@ TEST_F(CaretTest, MovementCommands) {
   }
 }
 
+// Words are runs of the code page's letters, marks and digits: the word steps, Ctrl+BkSp and a
+// double-click treat the line "<first> <second>" alike in each code page. Each first word holds
+// a byte that is no letter in windows-1252 (a currency sign, a punctuation mark, a control), so
+// each case fails where a step reads the bytes as windows-1252.
+TEST_F(CaretTest, WordsAreMadeOfTheCodePagesLetters) {
+  using codepage::Id;
+  struct Case {
+    Id page;
+    const char *first;
+    const char *second;
+  };
+  const Case cases[] = {
+      {Id::Windows874, "กัน", "ขอ"},     // a Thai mark inside the word
+      {Id::Windows1251, "Ђак", "Чай"},
+      {Id::Windows1253, "Άλφα", "βήτα"},
+      {Id::Windows1255, "קוֹל", "עולם"}, // a Hebrew point inside the word
+      {Id::Windows1256, "پدر", "گل"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(codepage::CodePage::of(c.page).name());
+    model.setCodePage(c.page);
+    const std::string first = inCodePage(c.page, c.first);
+    const std::string second = inCodePage(c.page, c.second);
+    const int length = static_cast<int>(first.size());
+    model.buffer().setLines({first + " " + second});
+    const int end = static_cast<int>(model.lineText(1).size()) + 1;
+
+    model.setCaretXY({1, 1});
+    run(ecWordRight);
+    EXPECT_EQ(caret(), (BufferCoord{length + 2, 1}));
+    model.setCaretXY({length + 1, 1});
+    run(ecWordLeft);
+    EXPECT_EQ(caret(), (BufferCoord{1, 1}));
+    model.selectWordAt({length, 1});
+    EXPECT_EQ(model.selText(), first);
+    model.setCaretXY({end, 1});
+    run(ecDeleteLastWord);
+    EXPECT_EQ(text(), Lines{first + " "});
+  }
+}
+
 TEST_F(CaretTest, EverySelCommandMovesLikeItsPartnerAndSelectsTheWay) {
   const std::pair<EditorCommand, EditorCommand> pairs[] = {
       {ecLeft, ecSelLeft}, {ecRight, ecSelRight}, {ecUp, ecSelUp}, {ecDown, ecSelDown},

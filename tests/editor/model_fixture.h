@@ -91,4 +91,9 @@ inline void expectConsistent(const EditorModel &model) {
   static_cast<void>(model.selText());
 }
 
+// Text written in UTF-8 as bytes of a code page (every character must be one it holds).
+inline std::string inCodePage(codepage::Id id, std::string_view utf8) {
+  return codepage::CodePage::of(id).fromUtf8(utf8).value();
+}
+
 inline void PrintTo(const BufferCoord &c, std::ostream *os) { *os << "(" << c.x << "," << c.y << ")"; }

@@ -4,7 +4,9 @@
 // selection thrown far past the end of the text and replaced by nothing or by text from
 // there, and through documents long enough for the line store's chunks to split and join.
 // The model's invariants hold after every step, and the host's notices add up to the lines
-// the document has.
+// the document has. The sessions run in windows-1252 and in windows-1251, typing bytes that are
+// letters in one and not in the other (0x80 is the euro sign and the Cyrillic "Ђ"), so that the
+// word commands and the search take other paths through the same text.
 #include "model_fixture.h"
 
 #include <array>
@@ -14,7 +16,11 @@ using namespace ctl;
 
 namespace {
 
-using ReplayTest = ModelTest;
+class ReplayTest : public ModelTest, public ::testing::WithParamInterface<codepage::Id> {};
+
+// The characters the sessions type, and the texts they search without case.
+constexpr std::string_view kTyped = "ab ([)]\x80\xC0\xE0";
+constexpr std::string_view kSearched[] = {"e", "\xE0"};
 
 constexpr EditorCommand kCommands[] = {
     ecChar, ecChar, ecChar, ecLineBreak, ecDeleteChar, ecDeleteLastChar, ecDeleteWord,
@@ -46,7 +52,8 @@ const Lines kStartTexts[] = {
 constexpr SelectionMode kModes[] = {SelectionMode::Normal, SelectionMode::Column,
                                     SelectionMode::Line};
 
-TEST_F(ReplayTest, UndoAndRedoRetraceEveryRandomSession) {
+TEST_P(ReplayTest, UndoAndRedoRetraceEveryRandomSession) {
+  model.setCodePage(GetParam());
   // Steps that put the whole text on the clipboard leave the session's clipboard as it was:
   // a long text on it would make every later paste long.
   const auto keepingClipboard = [&](auto step) {
@@ -92,13 +99,13 @@ TEST_F(ReplayTest, UndoAndRedoRetraceEveryRandomSession) {
         keepingClipboard([&] { CommandExecutor(model).cutToClipboard(); });
         model.setSelectionMode(kModes[rng() % 3]);
       } else if (step % 53 == 0) {
-        SearchReplace(model).run("e", "E\n", ssoReplace);
+        SearchReplace(model).run(kSearched[(step / 53) % 2], "E\n", ssoReplace);
       } else if (step % 29 == 0) {
         CommandExecutor(model).dropSelectionAt({static_cast<int>(rng() % 12) + 1, static_cast<int>(rng() % 8) + 1},
                               rng() % 2 == 0 ? DropAction::Move : DropAction::Copy);
       } else {
         if (model.buffer().count() == 0) ++emptySteps[static_cast<std::size_t>(model.selectionMode())];
-        CommandExecutor(model).execute(kCommands[rng() % std::size(kCommands)], "ab ([)]"[rng() % 7]);
+        CommandExecutor(model).execute(kCommands[rng() % std::size(kCommands)], kTyped[rng() % kTyped.size()]);
       }
       ASSERT_NO_FATAL_FAILURE(expectConsistent(model)) << "step " << step;
       int linesTold = linesBefore;
@@ -128,5 +135,14 @@ TEST_F(ReplayTest, UndoAndRedoRetraceEveryRandomSession) {
   // The sessions did reach empty documents in every mode, not only start from them.
   for (const int steps : emptySteps) EXPECT_GT(steps, 10);
 }
+
+// Named "windows1252" and so on: a test's name holds no hyphen.
+std::string pageName(const ::testing::TestParamInfo<codepage::Id> &info) {
+  std::string name(codepage::CodePage::of(info.param).name());
+  std::erase(name, '-');
+  return name;
+}
+INSTANTIATE_TEST_SUITE_P(CodePages, ReplayTest,
+                         ::testing::Values(codepage::Id::Windows1252, codepage::Id::Windows1251), pageName);
 
 } // namespace

@@ -8,11 +8,14 @@ namespace {
 using SearchTest = ModelTest;
 
 TEST(LineMatcher, FindsNonOverlappingOccurrencesWithCaseAndWholeWordRules) {
+  using codepage::Id;
+  // Search text and line in UTF-8, matched as bytes of the code page.
   struct Case {
     const char *search;
     SearchOptions options;
     const char *line;
     std::vector<int> offsets;
+    Id page = codepage::kDefault;
   };
   const Case cases[] = {
       {"ab", ssoMatchCase, "abab", {0, 2}},
@@ -20,17 +23,36 @@ TEST(LineMatcher, FindsNonOverlappingOccurrencesWithCaseAndWholeWordRules) {
       {"aa", ssoMatchCase, "aaa", {0}},
       {"name", 0, "[NAME] Name", {1, 7}},
       {"name", ssoMatchCase, "[NAME] Name", {}},
-      {"\xE9t\xE9", 0, "\xC9T\xC9", {0}}, // accented capitals fold through the code page
+      {"été", 0, "ÉTÉ", {0}}, // accented capitals fold through the code page
       {"ABC", ssoWholeWord, "[ABC] text", {1}},
       {"ABC", ssoWholeWord, "[ABC_2] text", {1}},
       {"ABC", ssoWholeWord, "[ABCD] text", {}},
       {"ABC", ssoWholeWord, "xABC ABC", {5}},
       {"b", ssoWholeWord, "a b", {2}},
       {"abc", 0, "ab", {}},
+      // Each code page's own capitals and letters.
+      {"привет", 0, "[A] ПРИВЕТ, Привет", {4, 12}, Id::Windows1251},
+      {"привет", ssoMatchCase, "[A] ПРИВЕТ, Привет", {}, Id::Windows1251},
+      {"привет", ssoWholeWord, "приветствие привет", {12}, Id::Windows1251},
+      {"ђак", 0, "ЂАК", {0}, Id::Windows1251},
+      {"łódź", 0, "ŁÓDŹ", {0}, Id::Windows1250},
+      {"αθήνα", 0, "ΑΘΉΝΑ", {0}, Id::Windows1253},
+      {"σ", 0, "Σ ς", {0}, Id::Windows1253}, // final sigma is a letter of its own
+      {"i", 0, "I İ ı i", {0, 2, 6}, Id::Windows1254}, // dotless ı is another letter
+      {"ı", 0, "I İ ı i", {4}, Id::Windows1254},
+      {"ş", 0, "Ş", {0}, Id::Windows1254},
+      {"ą", 0, "Ą", {0}, Id::Windows1257},
+      // Thai letters and marks are letters; the same bytes in windows-1252 are punctuation.
+      {"ก", ssoWholeWord, "กข ก", {3}, Id::Windows874},
+      {"ก", ssoWholeWord, "กั ก", {3}, Id::Windows874},
+      {"¡", ssoWholeWord, "¡¢ ¡", {0, 3}},
+      {"א", ssoWholeWord, "אב א", {3}, Id::Windows1255},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.search) + " in " + c.line);
-    EXPECT_EQ(LineMatcher(c.search, c.options).findAll(c.line), c.offsets);
+    const codepage::CodePage &page = codepage::CodePage::of(c.page);
+    EXPECT_EQ(LineMatcher(inCodePage(c.page, c.search), c.options, page).findAll(inCodePage(c.page, c.line)),
+              c.offsets);
   }
 }
 
@@ -152,6 +174,21 @@ TEST_F(SearchTest, CaseAndWholeWordReachTheSearch) {
   EXPECT_EQ(text(), (Lines{"[ABCD] x", "[Q] y", "[Q_2] z"}));
   model.setCaretXY({1, 1});
   EXPECT_EQ(SearchReplace(model).run("abc", "Q", ssoReplaceAll | ssoMatchCase), 0);
+}
+
+// Find and Replace follow the model's code page. "Ч" and "Я" are the bytes of "×" and "ß" in
+// windows-1252, where they have no lower case.
+TEST_F(SearchTest, FindAndReplaceFollowTheModelsCodePage) {
+  using codepage::Id;
+  const auto cyrillic = [](const char *utf8) { return inCodePage(Id::Windows1251, utf8); };
+  model.setCodePage(Id::Windows1251);
+  model.buffer().setLines({cyrillic("[A] приветствие"), cyrillic("[B] ПРИВЕТ, ЧАЯ")});
+  EXPECT_EQ(SearchReplace(model).run(cyrillic("привет"), "", ssoWholeWord), 1);
+  EXPECT_EQ(model.blockBegin(), (BufferCoord{5, 2}));
+  EXPECT_EQ(model.selText(), cyrillic("ПРИВЕТ"));
+  model.setCaretXY({1, 1});
+  EXPECT_EQ(SearchReplace(model).run(cyrillic("чая"), cyrillic("чай"), ssoReplaceAll), 1);
+  EXPECT_EQ(text(), (Lines{cyrillic("[A] приветствие"), cyrillic("[B] ПРИВЕТ, чай")}));
 }
 
 TEST_F(SearchTest, AFarMatchComesToAboutTheMiddleOfTheView) {
