@@ -1,6 +1,6 @@
 #include "ClipboardMime.h"
 
-#include "codepage.h"
+#include "CodePageText.h"
 #include "model/ClipboardFormat.h"
 
 #include <QByteArray>
@@ -28,15 +28,16 @@ QString privateFormat() { return QString::fromLatin1(kBlockTypeFormatName); }
 
 } // namespace
 
-std::unique_ptr<QMimeData> toMimeData(const std::string &bytes, SelectionMode mode) {
+std::unique_ptr<QMimeData> toMimeData(const std::string &bytes, SelectionMode mode, const codepage::CodePage &codePage) {
   auto data = std::make_unique<QMimeData>();
-  data->setText(QString::fromStdString(codepage::CodePage::windows1252().toUtf8(bytes)));
+  data->setText(codepagetext::toText(bytes, codePage));
   const std::string block = encodeBlockType(replaceAll(bytes, "\n", "\r\n"), mode);
   data->setData(privateFormat(), QByteArray(block.data(), static_cast<qsizetype>(block.size())));
   return data;
 }
 
-std::optional<ClipboardText> fromMimeData(const QMimeData *data, std::size_t *replaced) {
+std::optional<ClipboardText> fromMimeData(const QMimeData *data, const codepage::CodePage &codePage,
+                                          std::size_t *replaced) {
   if (replaced) *replaced = 0;
   if (!data) return std::nullopt;
   if (data->hasFormat(privateFormat())) {
@@ -46,8 +47,7 @@ std::optional<ClipboardText> fromMimeData(const QMimeData *data, std::size_t *re
     return ClipboardText{replaceAll(block->text, "\r\n", "\n"), block->mode};
   }
   if (!data->hasText()) return std::nullopt;
-  const QByteArray utf8 = data->text().toUtf8();
-  std::string bytes = codepage::CodePage::windows1252().fromUtf8Lossy(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), replaced);
+  const std::string bytes = codepagetext::toBytes(data->text(), codePage, replaced);
   if (bytes.empty()) return std::nullopt;
   return ClipboardText{replaceAll(bytes, "\r\n", "\n"), std::nullopt};
 }

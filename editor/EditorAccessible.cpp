@@ -1,7 +1,7 @@
 #include "EditorAccessible.h"
 
+#include "CodePageText.h"
 #include "TSynEdit.h"
-#include "codepage.h"
 #include "model/CommandExecutor.h"
 #include "model/EditorModel.h"
 
@@ -14,17 +14,6 @@
 #include <utility>
 
 namespace {
-
-// One character per byte, so that offsets count bytes of the lines.
-QString toText(std::string_view bytes) {
-  QString text;
-  text.reserve(static_cast<qsizetype>(bytes.size()));
-  for (const char byte : bytes)
-    text += QChar(static_cast<char16_t>(codepage::CodePage::windows1252().toUnicode(static_cast<unsigned char>(byte))));
-  return text;
-}
-
-std::string toBytes(const QString &text) { return codepage::CodePage::windows1252().fromUtf8Lossy(text.toStdString()); }
 
 // Qt counts characters in int: a text longer than that is cut off at its end.
 int toInt(std::int64_t offset) { return static_cast<int>(std::clamp<std::int64_t>(offset, -1, INT_MAX)); }
@@ -126,7 +115,7 @@ QString EditorAccessibility::joinedLines(int first, int count) const {
   const EditorModel &model = m_editor.model();
   for (int i = first; i < first + count; ++i) {
     if (i > first) text += QLatin1Char('\n');
-    text += toText(model.lineText(i + 1));
+    text += codepagetext::toText(model.lineText(i + 1), model.codePage());
   }
   return text;
 }
@@ -177,7 +166,7 @@ void EditorAccessibility::linesSpliced(int index, int removed, int inserted) {
   const KnownText known = removed == 1 && m_keptLine == index + 1 ? KnownText::Whole : KnownText::LengthOnly;
   const std::int64_t removedChars = m_offsets.linesSpliced(m_editor.model(), index, removed, inserted);
   // The removed lines with the line breaks between them, and the inserted ones.
-  QString gone = known == KnownText::Whole ? toText(m_keptText)
+  QString gone = known == KnownText::Whole ? codepagetext::toText(m_keptText, m_editor.model().codePage())
                                            : QString(toInt(removedChars + std::max(0, removed - 1)), QLatin1Char(' '));
   QString came = joinedLines(index, inserted);
   // Whole lines that come or go alone take a line break with them: the one after them, or at
@@ -270,9 +259,8 @@ void EditorAccessibility::selectionChanged() {
   send(event);
 }
 
-void EditorAccessibility::updateEnded() {
+void EditorAccessibility::wholeTextChanged() {
   if (!listening() || m_offsets.stale()) return;
-  // Loads and Replace All change lines without telling which: the whole text changed.
   const std::int64_t before = m_offsets.length();
   m_offsets.rebuild(m_editor.model());
   QAccessibleTextUpdateEvent event(&m_editor, 0, QString(toInt(before), QLatin1Char(' ')),
@@ -452,5 +440,5 @@ void EditorAccessible::insertText(int offset, const QString &text) { replaceText
 void EditorAccessible::replaceText(int startOffset, int endOffset, const QString &text) {
   if (editor()->model().readOnly()) return;
   select(startOffset, endOffset);
-  CommandExecutor(editor()->model()).setSelText(toBytes(text));
+  CommandExecutor(editor()->model()).setSelText(codepagetext::toBytes(text, editor()->model().codePage()));
 }

@@ -6,7 +6,8 @@
 // a check. EditorAccessibility, owned by the editor, turns the model's notices into Qt's
 // accessibility events, each carrying what changed, and only while assistive technology
 // listens: then an edit costs what its lines cost, never the whole document. Only a load, New
-// and Replace All, which change lines without saying which, tell the whole text once.
+// and Replace All, which change lines without saying which, and a change of code page, which
+// changes the characters of every byte, tell the whole text once.
 
 #include "TextOffsets.h"
 #include "model/EditorTypes.h"
@@ -48,7 +49,9 @@ public:
   void linesSpliced(int index, int removed, int inserted);
   void caretMoved();
   void selectionChanged();
-  void updateEnded();
+  // Lines changed without saying which (a load, Replace All), or every byte stands for another
+  // character (another code page): the whole text is told anew.
+  void wholeTextChanged();
   void readOnlyChanged();
 
 private:

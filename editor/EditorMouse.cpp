@@ -1,9 +1,9 @@
 #include "EditorMouse.h"
 
 #include "ClipboardMime.h"
+#include "CodePageText.h"
 #include "TSynEdit.h"
 #include "model/CommandExecutor.h"
-#include "codepage.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -70,7 +70,7 @@ void EditorMouse::doubleClick(QMouseEvent &event) {
 void EditorMouse::startDrag() {
   EditorModel &model = m_view.model();
   auto *drag = new QDrag(&m_view);
-  drag->setMimeData(clipboardmime::toMimeData(model.selText(), model.selectionMode()).release());
+  drag->setMimeData(clipboardmime::toMimeData(model.selText(), model.selectionMode(), model.codePage()).release());
   m_state = State::Dragging;
   m_droppedHere = false;
   const Qt::DropAction result = m_dragRunner ? m_dragRunner(*drag)
@@ -139,12 +139,10 @@ void EditorMouse::drop(QDropEvent &event) {
 }
 
 void EditorMouse::dropForeignText(const QDropEvent &event, BufferCoord pos) {
-  const QByteArray utf8 = event.mimeData()->text().toUtf8();
-  std::size_t replaced = 0;
-  const std::string bytes = codepage::CodePage::windows1252().fromUtf8Lossy(
-      std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), &replaced);
-  if (bytes.empty()) return;
   EditorModel &model = m_view.model();
+  std::size_t replaced = 0;
+  const std::string bytes = codepagetext::toBytes(event.mimeData()->text(), model.codePage(), &replaced);
+  if (bytes.empty()) return;
   model.setCaretXY(pos);
   CommandExecutor(model).setSelText(bytes);
   m_view.reportReplaced(replaced);

@@ -19,51 +19,60 @@ struct EditorPainter::SelectionSpan {
 
 namespace {
 
-// C0 controls and DEL have no picture in the font: they are drawn as their caret-notation letter
-// ("A" for 0x01, "?" for DEL) in reverse video, one cell wide like every other character.
-bool isReverseControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
-unsigned char reverseControlLetter(unsigned char byte) {
-  return byte == 0x7F ? '?' : static_cast<unsigned char>('@' + byte);
-}
-// The five bytes that windows-1252 leaves undefined stand for C1 controls: drawn as an empty box.
-bool isBoxControl(unsigned char byte) {
-  return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
-}
-
-// The glyphs of one row, gathered by the colour they are drawn in, so that a row costs four
-// glyph runs whatever its length.
 enum GlyphColour { Plain, Selected, ReversePlain, ReverseSelected, GlyphColourCount };
 
-struct RowGlyphs {
-  std::array<QList<quint32>, GlyphColourCount> glyphs;
-  std::array<QList<QPointF>, GlyphColourCount> positions;
-  std::array<QList<unsigned char>, GlyphColourCount> bytes; // for fonts without raw access
-
-  void add(GlyphColour colour, quint32 glyph, unsigned char byte, QPointF pos) {
-    glyphs[colour].append(glyph);
-    positions[colour].append(pos);
-    bytes[colour].append(byte);
-  }
+struct GlyphRun {
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  QList<QChar> chars; // for fonts without raw access
 };
 
-void drawGlyphs(QPainter &painter, const CellFont &font, const RowGlyphs &row, GlyphColour colour,
-                const QColor &pen) {
-  if (row.glyphs[colour].isEmpty()) return;
-  painter.setPen(pen);
-  if (font.hasRawFont()) {
-    QGlyphRun run;
-    run.setRawFont(font.rawFont());
-    run.setGlyphIndexes(row.glyphs[colour]);
-    run.setPositions(row.positions[colour]);
-    painter.drawGlyphRun(QPointF(0, 0), run);
-    return;
-  }
-  painter.setFont(font.font());
-  for (qsizetype i = 0; i < row.bytes[colour].size(); ++i)
-    painter.drawText(row.positions[colour][i], QString(QChar(row.bytes[colour][i])));
-}
-
 } // namespace
+
+// The glyphs of one row, gathered by the colour they are drawn in and the font they come from,
+// so that a row costs a glyph run per colour and font whatever its length: four at most for a
+// row of Latin text. One is kept for all rows of a paint, its lists emptied for each row.
+class EditorPainter::RowGlyphs {
+public:
+  explicit RowGlyphs(int fontCount) : m_runs(static_cast<std::size_t>(std::max(1, fontCount))) {}
+
+  void clear() {
+    for (auto &runs : m_runs)
+      for (GlyphRun &run : runs) {
+        run.glyphs.clear();
+        run.positions.clear();
+        run.chars.clear();
+      }
+  }
+  void add(GlyphColour colour, const CellFont::Cell &cell, QPointF pos) {
+    GlyphRun &run = m_runs[cell.font][colour];
+    run.glyphs.append(cell.glyph);
+    run.positions.append(pos);
+    run.chars.append(cell.ch);
+  }
+  void draw(QPainter &painter, const CellFont &font, GlyphColour colour, const QColor &pen) const;
+
+private:
+  std::vector<std::array<GlyphRun, GlyphColourCount>> m_runs; // by font, then colour
+};
+
+void EditorPainter::RowGlyphs::draw(QPainter &painter, const CellFont &font, GlyphColour colour, const QColor &pen) const {
+  for (std::size_t index = 0; index < m_runs.size(); ++index) {
+    const GlyphRun &run = m_runs[index][colour];
+    if (run.glyphs.isEmpty()) continue;
+    painter.setPen(pen);
+    if (font.hasRawFont()) {
+      QGlyphRun glyphs;
+      glyphs.setRawFont(font.rawFont(static_cast<int>(index)));
+      glyphs.setGlyphIndexes(run.glyphs);
+      glyphs.setPositions(run.positions);
+      painter.drawGlyphRun(QPointF(0, 0), glyphs);
+      continue;
+    }
+    painter.setFont(font.font());
+    for (qsizetype i = 0; i < run.chars.size(); ++i) painter.drawText(run.positions[i], QString(run.chars[i]));
+  }
+}
 
 EditorPainter::EditorPainter(const EditorModel &model, const CellFont &font, EditorColors colors)
     : m_model(model), m_font(font), m_colors(std::move(colors)) {}
@@ -84,8 +93,9 @@ void EditorPainter::paint(QPainter &painter, const QRect &dirty, int viewWidth,
   const int lineHeight = m_font.lineHeight();
   const int firstRow = std::max(0, dirty.top() / lineHeight);
   const int lastRow = std::max(firstRow, dirty.bottom() / lineHeight);
+  RowGlyphs glyphs(m_font.rawFontCount());
   for (int row = firstRow; row <= lastRow; ++row)
-    paintRow(painter, m_model.topLine() + row, row * lineHeight, viewWidth);
+    paintRow(painter, glyphs, m_model.topLine() + row, row * lineHeight, viewWidth);
 
   const int edge = rightEdgeX();
   if (edge >= 0 && edge < viewWidth)
@@ -94,7 +104,7 @@ void EditorPainter::paint(QPainter &painter, const QRect &dirty, int viewWidth,
   if (caret) paintCaret(painter, *caret);
 }
 
-void EditorPainter::paintRow(QPainter &painter, int y, int top, int viewWidth) const {
+void EditorPainter::paintRow(QPainter &painter, RowGlyphs &glyphs, int y, int top, int viewWidth) const {
   painter.fillRect(QRect(0, top, viewWidth, m_font.lineHeight()), m_colors.background);
   if (y > m_model.buffer().count()) return;
 
@@ -106,7 +116,8 @@ void EditorPainter::paintRow(QPainter &painter, int y, int top, int viewWidth) c
     if (right > left)
       painter.fillRect(QRect(left, top, right - left, m_font.lineHeight()), m_colors.highlight);
   }
-  paintText(painter, line, top, viewWidth, selection);
+  glyphs.clear();
+  paintText(painter, glyphs, line, top, viewWidth, selection);
 }
 
 std::optional<EditorPainter::SelectionSpan>
@@ -128,14 +139,13 @@ EditorPainter::selectionSpan(int y, std::string_view line, int viewWidth) const 
   return span;
 }
 
-void EditorPainter::paintText(QPainter &painter, std::string_view line, int top, int viewWidth,
+void EditorPainter::paintText(QPainter &painter, RowGlyphs &row, std::string_view line, int top, int viewWidth,
                               const std::optional<SelectionSpan> &selection) const {
   const int charWidth = m_font.charWidth();
   const int tabWidth = m_model.tabWidth();
   const int firstColumn = m_model.leftChar();
   const int lastColumn = firstColumn + viewWidth / charWidth + 1;
   const qreal baseline = top + m_font.ascent();
-  RowGlyphs row;
 
   int column = 1;
   for (const char ch : line) {
@@ -149,25 +159,29 @@ void EditorPainter::paintText(QPainter &painter, std::string_view line, int top,
       const bool selected = selection && column >= selection->first && column < selection->last;
       const QColor &ink = selected ? m_colors.highlightedText : m_colors.text;
       const int x = columnX(column);
-      if (isReverseControl(byte)) {
+      const CellFont::Cell &cell = m_font.cell(byte);
+      switch (cell.look) {
+      case CellFont::Look::ReverseControl:
         painter.fillRect(QRect(x, top, charWidth, m_font.lineHeight()), ink);
-        const unsigned char letter = reverseControlLetter(byte);
-        row.add(selected ? ReverseSelected : ReversePlain, m_font.glyphOf(letter), letter, {qreal(x), baseline});
-      } else if (isBoxControl(byte)) {
+        row.add(selected ? ReverseSelected : ReversePlain, cell, {qreal(x), baseline});
+        break;
+      case CellFont::Look::Box:
         painter.setPen(ink);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRect(x + 1, top + 2, charWidth - 3, m_font.lineHeight() - 5));
-      } else {
-        row.add(selected ? Selected : Plain, m_font.glyphOf(byte), byte, {qreal(x), baseline});
+        break;
+      case CellFont::Look::Glyph:
+        row.add(selected ? Selected : Plain, cell, QPointF(x, baseline) + cell.offset);
+        break;
       }
     }
     ++column;
   }
 
-  drawGlyphs(painter, m_font, row, Plain, m_colors.text);
-  drawGlyphs(painter, m_font, row, Selected, m_colors.highlightedText);
-  drawGlyphs(painter, m_font, row, ReversePlain, m_colors.background);
-  drawGlyphs(painter, m_font, row, ReverseSelected, m_colors.highlight);
+  row.draw(painter, m_font, Plain, m_colors.text);
+  row.draw(painter, m_font, Selected, m_colors.highlightedText);
+  row.draw(painter, m_font, ReversePlain, m_colors.background);
+  row.draw(painter, m_font, ReverseSelected, m_colors.highlight);
 }
 
 void EditorPainter::paintCaret(QPainter &painter, const CaretMark &caret) const {

@@ -54,10 +54,11 @@ public:
 
 private:
   struct SelectionSpan; // screen columns [first, last) of the selected part of a row
+  class RowGlyphs;      // the glyphs of a row, drawn together
 
-  void paintRow(QPainter &painter, int y, int top, int viewWidth) const;
+  void paintRow(QPainter &painter, RowGlyphs &glyphs, int y, int top, int viewWidth) const;
   std::optional<SelectionSpan> selectionSpan(int y, std::string_view line, int viewWidth) const;
-  void paintText(QPainter &painter, std::string_view line, int top, int viewWidth,
+  void paintText(QPainter &painter, RowGlyphs &glyphs, std::string_view line, int top, int viewWidth,
                  const std::optional<SelectionSpan> &selection) const;
   void paintCaret(QPainter &painter, const CaretMark &caret) const;
 

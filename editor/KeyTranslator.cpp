@@ -1,7 +1,7 @@
 #include "KeyTranslator.h"
 
+#include "CodePageText.h"
 #include "VirtualKey.h"
-#include "codepage.h"
 
 #include <QKeyEvent>
 #include <QString>
@@ -60,17 +60,10 @@ bool mayType(const QKeyEvent &event) {
   return !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-std::string typedBytes(const QString &text, std::size_t *replaced) {
-  std::string bytes;
-  std::size_t questionMarks = 0;
-  for (char32_t ch : text.toUcs4()) {
-    if (isControl(ch)) continue;
-    const auto byte = codepage::CodePage::windows1252().fromUnicode(ch);
-    if (!byte) ++questionMarks;
-    bytes.push_back(static_cast<char>(byte.value_or('?')));
-  }
-  if (replaced) *replaced = questionMarks;
-  return bytes;
+std::string typedBytes(const QString &text, const codepage::CodePage &codePage, std::size_t *replaced) {
+  QString typed = text;
+  typed.removeIf([](QChar ch) { return isControl(ch.unicode()); });
+  return codepagetext::toBytes(typed, codePage, replaced);
 }
 
 } // namespace keytranslate

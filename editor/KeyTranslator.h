@@ -3,6 +3,7 @@
 // a Windows-numbered virtual-key code with a shift state, or the typed characters as bytes of
 // the code page.
 
+#include "codepage.h"
 #include "model/Keystrokes.h"
 
 #include <optional>
@@ -26,9 +27,9 @@ std::optional<KeyCode> keyCodeOf(const QKeyEvent &event);
 // commands (or nothing), never text.
 bool mayType(const QKeyEvent &event);
 
-// Typed text as code-page bytes: one byte per character, "?" for a character that the code page
-// cannot hold; control characters (which no key should type into a line) are left out.
-// `replaced`, when given, receives how many characters became "?".
-std::string typedBytes(const QString &text, std::size_t *replaced = nullptr);
+// Typed text as bytes of the code page (codepagetext::toBytes: "?" for a character that the
+// code page cannot hold); control characters, which no key should type into a line, are left
+// out. `replaced`, when given, receives how many characters became "?".
+std::string typedBytes(const QString &text, const codepage::CodePage &codePage, std::size_t *replaced = nullptr);
 
 } // namespace keytranslate

@@ -1,12 +1,12 @@
 #include "TSynEdit.h"
 
 #include "ClipboardMime.h"
+#include "CodePageText.h"
 #include "EditorAccessible.h"
 #include "ErrorReport.h"
 #include "KeyTranslator.h"
 #include "ScrollHint.h"
 #include "TColor.h"
-#include "codepage.h"
 #include "model/CommandExecutor.h"
 #include "model/LineText.h"
 
@@ -32,7 +32,7 @@ using namespace ctl;
 
 TSynEdit::TSynEdit(QWidget *parent)
     : QAbstractScrollArea(parent), m_accessibility(std::make_unique<EditorAccessibility>(*this)),
-      m_font(CellFont::editorFont()), m_mouse(*this) {
+      m_font(CellFont::editorFont(), m_model.codePage()), m_mouse(*this) {
   installEditorAccessibleFactory();
   m_model.setHost(this);
   setFont(m_font.font());
@@ -104,7 +104,7 @@ void TSynEdit::syncScrollBars() {
 }
 
 void TSynEdit::fontChanged() {
-  m_font = CellFont(font());
+  m_font = CellFont(font(), m_model.codePage());
   updateViewSize();
   viewport()->update();
 }
@@ -156,7 +156,7 @@ void TSynEdit::updateEnded() {
   syncScrollBars();
   m_paintedCaret = m_model.caretXY();
   viewport()->update();
-  m_accessibility->updateEnded();
+  m_accessibility->wholeTextChanged();
   emit linesReplaced();
 }
 
@@ -165,14 +165,14 @@ void TSynEdit::readOnlyChanged() { m_accessibility->readOnlyChanged(); }
 void TSynEdit::setClipboard(const std::string &bytes, SelectionMode mode) {
   QClipboard *clipboard = QGuiApplication::clipboard();
   if (!clipboard) throw std::runtime_error("Clipboard copy operation failed");
-  clipboard->setMimeData(clipboardmime::toMimeData(bytes, mode).release());
+  clipboard->setMimeData(clipboardmime::toMimeData(bytes, mode, m_model.codePage()).release());
 }
 
 std::optional<ClipboardText> TSynEdit::clipboardText() {
   const QClipboard *clipboard = QGuiApplication::clipboard();
   if (!clipboard) return std::nullopt;
   std::size_t replaced = 0;
-  auto text = clipboardmime::fromMimeData(clipboard->mimeData(), &replaced);
+  auto text = clipboardmime::fromMimeData(clipboard->mimeData(), m_model.codePage(), &replaced);
   // The model asks for the clipboard only to paste it, and pastes what it gets.
   if (text) reportReplaced(replaced);
   return text;
@@ -255,7 +255,7 @@ void TSynEdit::handleKey(QKeyEvent *event) {
     }
   }
   if (keytranslate::mayType(*event)) {
-    const std::string bytes = keytranslate::typedBytes(event->text());
+    const std::string bytes = keytranslate::typedBytes(event->text(), m_model.codePage());
     if (!bytes.empty()) {
       CommandExecutor(m_model).typeText(bytes);
       event->accept();
@@ -268,7 +268,7 @@ void TSynEdit::handleKey(QKeyEvent *event) {
 void TSynEdit::inputMethodEvent(QInputMethodEvent *event) {
   guarded(this, [&] {
     std::size_t replaced = 0;
-    const std::string bytes = keytranslate::typedBytes(event->commitString(), &replaced);
+    const std::string bytes = keytranslate::typedBytes(event->commitString(), m_model.codePage(), &replaced);
     if (bytes.empty() || m_model.readOnly()) return;
     CommandExecutor(m_model).typeText(bytes);
     reportReplaced(replaced);
@@ -286,7 +286,7 @@ QVariant TSynEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
   case Qt::ImAnchorPosition: return m_model.caretX() - 1;
   case Qt::ImSurroundingText: {
     const std::string_view line = m_model.lineText(m_model.caretY());
-    return QString::fromStdString(codepage::CodePage::windows1252().toUtf8(line));
+    return codepagetext::toText(line, m_model.codePage());
   }
   default: return QAbstractScrollArea::inputMethodQuery(query);
   }
@@ -332,5 +332,10 @@ void TSynEdit::showScrollHint(int sliderValue) {
 void TSynEdit::setCodePage(codepage::Id id) {
   if (id == m_model.codePage().id()) return;
   m_model.setCodePage(id);
+  // Every byte may stand for another character now: its glyph and font, the text around the
+  // caret that the input method reads, and all that assistive technology was told.
+  m_font = CellFont(font(), m_model.codePage());
   viewport()->update();
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+  m_accessibility->wholeTextChanged();
 }

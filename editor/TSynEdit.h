@@ -44,7 +44,8 @@ public:
   BufferCoord positionAt(QPoint viewportPos) const;
 
   // Shows the same bytes as characters of another code page: the text is drawn, typed, copied,
-  // searched and told to assistive technology in it. No byte of the document changes.
+  // searched and told to assistive technology in it. No byte of the document changes, and the
+  // undo history and the modified state stay as they are.
   void setCodePage(codepage::Id id);
 
   // What assistive technology is told about the text (EditorAccessible.h).

@@ -221,7 +221,7 @@ private:
   bool m_insertMode = true;
   bool m_readOnly = false;
   ctl::EditorOptions m_options = kDefaultEditorOptions;
-  const codepage::CodePage *m_codePage = &codepage::CodePage::windows1252();
+  const codepage::CodePage *m_codePage = &codepage::CodePage::of(codepage::kDefault);
   int m_maxScrollWidth = kMinScrollWidth;
   int m_keptX = 0; // the column vertical moves return to under eoKeepCaretX; 0: none
 

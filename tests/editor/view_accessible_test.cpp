@@ -4,7 +4,6 @@
 #include "view_fixture.h"
 
 #include "EditorAccessible.h"
-#include "codepage.h"
 #include "model/CommandExecutor.h"
 
 #include <QAccessible>
@@ -19,7 +18,7 @@ QString joined(const EditorModel &model) {
   QString text;
   for (int y = 1; y <= model.buffer().count(); ++y) {
     if (y > 1) text += QLatin1Char('\n');
-    text += QString::fromStdString(codepage::CodePage::windows1252().toUtf8(model.lineText(y)));
+    text += QString::fromStdString(model.codePage().toUtf8(model.lineText(y)));
   }
   return text;
 }
