@@ -31,7 +31,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The editor's font, "Courier New", is found as the metric-compatible Liberation Mono.
+# The editor's font, "Courier New", is found as the metric-compatible Liberation Mono; without
+# it the editor draws Latin text in DejaVu Sans Mono.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation2)
+# The fonts that hold the letters of the code pages Liberation Mono lacks (Arabic, the Urdu
+# letters of windows-1256, Thai): without them those letters could show as empty boxes.
+# dpkg-shlibdeps adds the libraries after these.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-freefont-ttf, fonts-tlwg-mono")
 
 include(CPack)
