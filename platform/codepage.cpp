@@ -178,14 +178,39 @@ std::string CodePage::toUtf8(std::string_view bytes) const {
   return out;
 }
 
+std::optional<Utf8Character> firstUtf8Character(std::string_view utf8) {
+  if (utf8.empty()) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(utf8[0]);
+  if (lead < 0x80) return Utf8Character{lead, 1};
+  std::size_t extra = 0;
+  char32_t c = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    c = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    c = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    c = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (utf8.size() <= extra) return std::nullopt;
+  for (std::size_t k = 1; k <= extra; ++k) {
+    const auto cont = static_cast<unsigned char>(utf8[k]);
+    if ((cont & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (cont & 0x3F);
+  }
+  static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+  if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  return Utf8Character{c, extra + 1};
+}
+
 std::optional<std::string> CodePage::fromUtf8(std::string_view utf8, std::size_t *badOffset) const {
   std::string out;
   out.reserve(utf8.size());
   std::size_t i = 0;
-  auto fail = [&](std::size_t at) -> std::optional<std::string> {
-    if (badOffset) *badOffset = at;
-    return std::nullopt;
-  };
   while (i < utf8.size()) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
     if (lead < 0x80) { // every code page holds ASCII as it is
@@ -193,32 +218,14 @@ std::optional<std::string> CodePage::fromUtf8(std::string_view utf8, std::size_t
       ++i;
       continue;
     }
-    int extra = 0;
-    char32_t c = 0;
-    if ((lead & 0xE0) == 0xC0) {
-      extra = 1;
-      c = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2;
-      c = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3;
-      c = lead & 0x07;
-    } else {
-      return fail(i);
+    const auto character = firstUtf8Character(utf8.substr(i));
+    const auto byte = character ? fromUnicode(character->value) : std::nullopt;
+    if (!byte) {
+      if (badOffset) *badOffset = i;
+      return std::nullopt;
     }
-    if (utf8.size() - i <= static_cast<std::size_t>(extra)) return fail(i);
-    for (int k = 1; k <= extra; ++k) {
-      const auto cont = static_cast<unsigned char>(utf8[i + k]);
-      if ((cont & 0xC0) != 0x80) return fail(i);
-      c = (c << 6) | (cont & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return fail(i);
-    const auto byte = fromUnicode(c);
-    if (!byte) return fail(i);
     out.push_back(static_cast<char>(*byte));
-    i += static_cast<std::size_t>(extra) + 1;
+    i += character->length;
   }
   return out;
 }

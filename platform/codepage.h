@@ -43,6 +43,15 @@ inline constexpr std::array kAll = {Id::Windows874,  Id::Windows1250, Id::Window
 // Tables are read and written in windows-1252 unless a code page is chosen.
 inline constexpr Id kDefault = Id::Windows1252;
 
+// A character read from the start of UTF-8 text, and the bytes it took.
+struct Utf8Character {
+  char32_t value;
+  std::size_t length;
+};
+// The character that `utf8` starts with; nothing when it does not start with a well-formed one
+// (a stray continuation byte, a cut or overlong sequence, a surrogate, a value past U+10FFFF).
+std::optional<Utf8Character> firstUtf8Character(std::string_view utf8);
+
 class CodePage {
 public:
   // The code page, its tables built at the first call (safe from any thread).
