@@ -74,6 +74,35 @@ std::array<char32_t, 256> readSystemTable(std::string_view name) {
   return table;
 }
 
+// The characters that the system's conversion writes as a letter and combining marks in the
+// code page `name`, with those bytes. Looked for among the accented Latin letters and the Hebrew
+// letters with points, where such characters are.
+std::vector<std::pair<char32_t, std::string>> readSystemCompositions(std::string_view name) {
+  const std::string upper = "WINDOWS-" + std::string(name.substr(name.find('-') + 1));
+  const iconv_t converter = iconv_open(upper.c_str(), "UTF-32LE");
+  if (converter == reinterpret_cast<iconv_t>(-1))
+    throw std::runtime_error("the system has no conversion table for " + std::string(name));
+  std::vector<std::pair<char32_t, std::string>> composed;
+  constexpr std::pair<char32_t, char32_t> kRanges[] = {{0x00C0, 0x02FF}, {0x1E00, 0x1EFF}, {0xFB1D, 0xFB4F}};
+  for (const auto &[first, last] : kRanges) {
+    for (char32_t c = first; c <= last; ++c) {
+      const unsigned char in[4] = {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
+                                   static_cast<unsigned char>(c >> 16), 0};
+      char out[8];
+      auto *inPtr = reinterpret_cast<char *>(const_cast<unsigned char *>(in));
+      char *outPtr = out;
+      std::size_t inLeft = sizeof in, outLeft = sizeof out;
+      iconv(converter, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) continue;
+      if (iconv(converter, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) continue;
+      const std::size_t written = sizeof out - outLeft;
+      if (written >= 2) composed.emplace_back(c, std::string(out, written));
+    }
+  }
+  iconv_close(converter);
+  return composed;
+}
+
 void putUtf8(std::array<char, 4> &out, unsigned char &length, char32_t c) {
   if (c < 0x80) {
     out[0] = static_cast<char>(c);
@@ -113,7 +142,8 @@ bool isWordCharacter(char32_t c) {
 
 } // namespace
 
-CodePage::CodePage(Id id) : m_id(id), m_unicode(readSystemTable(namesOf(id).name)) {
+CodePage::CodePage(Id id)
+    : m_id(id), m_unicode(readSystemTable(namesOf(id).name)), m_composed(readSystemCompositions(namesOf(id).name)) {
   for (int b = 0; b < 256; ++b) {
     putUtf8(m_utf8[b], m_utf8Length[b], m_unicode[b]);
     m_byCharacter[b] = {m_unicode[b], static_cast<unsigned char>(b)};
@@ -161,6 +191,12 @@ std::optional<unsigned char> CodePage::fromUnicode(char32_t ch) const {
   const auto found = std::lower_bound(m_byCharacter.begin(), m_byCharacter.end(), std::pair<char32_t, unsigned char>{ch, 0});
   if (found == m_byCharacter.end() || found->first != ch) return std::nullopt;
   return found->second;
+}
+
+const std::string *CodePage::composedBytes(char32_t ch) const {
+  const auto found = std::lower_bound(m_composed.begin(), m_composed.end(), ch,
+                                      [](const auto &entry, char32_t c) { return entry.first < c; });
+  return found != m_composed.end() && found->first == ch ? &found->second : nullptr;
 }
 
 void CodePage::appendUtf8(std::string &out, std::string_view bytes) const {
@@ -220,11 +256,13 @@ std::optional<std::string> CodePage::fromUtf8(std::string_view utf8, std::size_t
     }
     const auto character = firstUtf8Character(utf8.substr(i));
     const auto byte = character ? fromUnicode(character->value) : std::nullopt;
-    if (!byte) {
+    const std::string *bytes = character && !byte ? composedBytes(character->value) : nullptr;
+    if (!byte && !bytes) {
       if (badOffset) *badOffset = i;
       return std::nullopt;
     }
-    out.push_back(static_cast<char>(*byte));
+    if (byte) out.push_back(static_cast<char>(*byte));
+    else out += *bytes;
     i += character->length;
   }
   return out;
