@@ -202,7 +202,7 @@ void reportCodePageGuess() {
   QTemporaryDir dir;
   const QString path = writeTable(dir, QStringLiteral("cyrillic.jmq"), kEntries, GeneratedLines::Script::Cyrillic);
   double loadMs = 1e300, guessMs = 1e300;
-  std::optional<codepage::Id> guessed;
+  bool guessedRight = true;
   for (int run = 0; run < 3; ++run) {
     TForm1 form;
     QElapsedTimer timer;
@@ -211,17 +211,19 @@ void reportCodePageGuess() {
     loadMs = std::min(loadMs, static_cast<double>(timer.nsecsElapsed()) / 1e6);
     const LineBuffer &lines = editorOf(form).model().buffer();
     timer.restart();
-    guessed = codepage::guess(codepage::sampleLines(static_cast<std::size_t>(lines.count()), [&](std::size_t i) {
-      return lines.line(static_cast<int>(i));
-    }));
+    const std::optional<codepage::Id> guessed =
+        codepage::guess(codepage::sampleLines(static_cast<std::size_t>(lines.count()), [&](std::size_t i) {
+          return lines.line(static_cast<int>(i));
+        }));
     guessMs = std::min(guessMs, static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    if (editorOf(form).model().codePage().id() != codepage::Id::Windows1251) guessed.reset();
+    guessedRight = guessedRight && guessed.has_value() && *guessed == codepage::Id::Windows1251 &&
+                   editorOf(form).model().codePage().id() == codepage::Id::Windows1251;
   }
   const double share = guessMs / (loadMs - guessMs);
-  const bool ok = guessed == codepage::Id::Windows1251 && share <= 0.05;
+  const bool ok = guessedRight && share <= 0.05;
   std::printf("\nload of 1,000,000 Cyrillic entries %.1f ms, of which the code page guess %.2f ms: "
               "%.2f%% of the load without it (limit 5%%, guessed %s) %s\n",
-              loadMs, guessMs, 100 * share, guessed ? "windows-1251" : "wrong", ok ? "ok" : "OVER");
+              loadMs, guessMs, 100 * share, guessedRight ? "windows-1251" : "wrong", ok ? "ok" : "OVER");
 }
 
 // ---- The window's memory, measured in child processes ---------------------------------------
