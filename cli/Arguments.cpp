@@ -15,28 +15,57 @@ Command commandNamed(const std::string &name) {
   usageError("unknown command '" + name + "'");
 }
 
+bool isHelp(const std::string &arg) { return arg == "--help" || arg == "-h"; }
+
+// "auto", or a name of a code page in any of its spellings.
+void takeCodePage(Invocation &inv, const std::string &name) {
+  if (name == "auto") {
+    inv.encoding = Encoding::GuessedCodePage;
+    return;
+  }
+  const auto id = codepage::CodePage::byName(name);
+  if (!id)
+    usageError("unknown code page '" + name + "'; the known ones are " + codepage::CodePage::knownNames() + " and auto");
+  inv.encoding = Encoding::CodePage;
+  inv.codePage = *id;
+}
+
 // Options may stand before or after the file; "--" ends them, and "-" is a file (standard input).
 void parseCommandArguments(Invocation &inv, const std::vector<std::string> &args, std::size_t first) {
   const std::string &name = args[first - 1];
   std::vector<std::string> files;
-  bool optionsEnded = false;
+  bool optionsEnded = false, raw = false, codePageNamed = false;
   for (std::size_t i = first; i < args.size(); ++i) {
     const std::string &arg = args[i];
+    const auto value = [&](const char *what) -> const std::string & {
+      if (i + 1 >= args.size()) usageError("option '" + arg + "' needs " + what);
+      return args[++i];
+    };
     if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
       files.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
+    } else if (isHelp(arg)) {
+      inv.helpOn = inv.command;
+      inv.command = Command::Help;
+      return;
     } else if (arg == "--raw") {
-      inv.encoding = Encoding::Raw;
+      raw = true;
+    } else if (arg == "--codepage") {
+      takeCodePage(inv, value("a code page name or auto"));
+      codePageNamed = true;
     } else if (arg == "--lines" && inv.command == Command::Check) {
       inv.checkInput = CheckInput::Lines;
     } else if ((arg == "-o" || arg == "--output") && inv.command == Command::Build) {
-      if (i + 1 >= args.size()) usageError("option '" + arg + "' needs a file name");
-      inv.output = args[++i];
+      inv.output = value("a file name");
     } else {
       usageError("unknown option '" + arg + "' for " + name);
     }
   }
+  // Raw lines are the stored bytes themselves: no code page comes between them and the table.
+  if (raw && codePageNamed)
+    usageError(name + ": --raw and --codepage exclude each other (--raw lines are in no code page)");
+  if (raw) inv.encoding = Encoding::Raw;
   if (files.empty()) usageError(name + ": no input file given");
   if (files.size() > 1) usageError(name + ": more than one input file given");
   inv.file = files.front();
@@ -49,7 +78,7 @@ Invocation parseArguments(const std::vector<std::string> &args) {
   Invocation inv;
   if (args.empty()) usageError("no command given");
   const std::string &first = args.front();
-  if (first == "--help" || first == "-h" || first == "help") return inv;
+  if (isHelp(first) || first == "help") return inv;
   if (first == "--version") {
     inv.command = Command::Version;
     return inv;
@@ -58,19 +87,4 @@ Invocation parseArguments(const std::vector<std::string> &args) {
   inv.command = commandNamed(first);
   parseCommandArguments(inv, args, 1);
   return inv;
-}
-
-const char *usageText() {
-  return "Usage:\n"
-         "  jmq dump [--raw] FILE            print the entry lines of a table, one per line\n"
-         "  jmq build [--raw] -o OUT FILE    build a table from entry lines\n"
-         "  jmq check [--lines] [--raw] FILE check a table, or with --lines a text of entry lines\n"
-         "  jmq --help | --version\n"
-         "\n"
-         "Entry lines are \"[NAME] text\". They are UTF-8 text held in windows-1252;\n"
-         "--raw reads and writes the bytes as stored instead. FILE may be - for standard input.\n"
-         "Line numbers in messages count from 0.\n"
-         "\n"
-         "Exit status: 0 success, 1 the check found broken lines, 2 usage errors and\n"
-         "unreadable or damaged files.\n";
 }

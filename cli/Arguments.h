@@ -1,16 +1,22 @@
 #pragma once
 // The command line of jmq, parsed into what to do.
 
+#include "codepage.h"
+
 #include <string>
 #include <vector>
 
 enum class Command { Help, Version, Dump, Build, Check };
-enum class Encoding { Utf8, Raw };
+// How entry lines are written: UTF-8 text whose characters the table holds in a code page (one
+// named, or the one guessed from the texts), or the bytes as the table stores them.
+enum class Encoding { CodePage, GuessedCodePage, Raw };
 enum class CheckInput { Table, Lines };
 
 struct Invocation {
   Command command = Command::Help;
-  Encoding encoding = Encoding::Utf8;
+  Command helpOn = Command::Help; // Command::Help: the command whose help is asked for, or jmq's own
+  Encoding encoding = Encoding::CodePage;
+  codepage::Id codePage = codepage::kDefault; // with Encoding::CodePage
   CheckInput checkInput = CheckInput::Table;
   std::string file;   // the input; "-" is standard input
   std::string output; // build only
@@ -18,6 +24,3 @@ struct Invocation {
 
 // Throws CliFailure (exit code 2) for a command line that jmq does not understand.
 Invocation parseArguments(const std::vector<std::string> &args);
-
-// The text of --help.
-const char *usageText();

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -16,6 +17,8 @@ std::string lowerCaseReason(const FileError &error) {
 }
 
 } // namespace
+
+void warn(const std::string &message) { std::fprintf(stderr, "jmq: %s\n", message.c_str()); }
 
 std::string messageFor(const FileError &error) {
   switch (error.action()) {

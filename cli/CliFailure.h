@@ -18,6 +18,9 @@ private:
   ExitCode m_code;
 };
 
+// Says `message` on standard error after "jmq: ", without ending the command.
+void warn(const std::string &message);
+
 // How jmq words a file that cannot be opened, read or written: the name, what failed and the
 // system's reason, once.
 std::string messageFor(const FileError &error);

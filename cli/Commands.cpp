@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "CodePageChoice.h"
 #include "Input.h"
 #include "LineCheck.h"
 #include "OutputBuffer.h"
@@ -14,18 +15,19 @@
 
 namespace {
 
-void warn(const std::string &message) { std::fprintf(stderr, "jmq: %s\n", message.c_str()); }
-
 void warnAboutChanges(const TableReader &reader) {
   for (const EntryChange &change : reader.changes())
     warn(reader.fileName() + ": warning: entry " + std::to_string(change.entry) + ": " + describeChange(change));
 }
 
 // A table is checked from its reader: its lines are never made, so that entries sharing a long
-// text cost no more than the file.
+// text cost no more than the file. Its bytes are checked as stored, in whatever code page; a
+// guess that was asked for is still made and said.
 std::vector<std::string> checkInput(const Invocation &inv) {
-  if (inv.checkInput == CheckInput::Lines) return checkLines(readEntryLines(readText(inv.file), inv.encoding));
-  return checkTable(readTable(inv.file).reader());
+  if (inv.checkInput == CheckInput::Lines) return checkLines(readEntryLines(readText(inv.file), inv));
+  const TableFile table = readTable(inv.file);
+  codePageOfTable(inv, table.reader());
+  return checkTable(table.reader());
 }
 
 } // namespace
@@ -36,20 +38,22 @@ ExitCode runDump(const Invocation &inv) {
   if (!reader.entriesWithLineBreaks().empty())
     throw CliFailure(reader.fileName() + ": entry " + std::to_string(reader.entriesWithLineBreaks().front()) +
                      ": its name or text holds a line break, so it cannot be written as one line");
+  const auto codePage = codePageOfTable(inv, reader);
   warnAboutChanges(reader);
   OutputBuffer out(STDOUT_FILENO, "standard output");
-  if (inv.encoding == Encoding::Raw) {
+  if (!codePage) {
     // Bytes as stored: lines straight into the buffer, a buffer's worth at a time.
     for (std::size_t i = 0; i < reader.count();) {
       i = reader.appendLinesUntil(out.text(), i, OutputBuffer::kChunk);
       out.flushIfFull();
     }
   } else {
+    const codepage::CodePage &page = codepage::CodePage::of(*codePage);
     std::string line;
     for (std::size_t i = 0; i < reader.count(); ++i) {
       line.clear();
       reader.appendLine(line, i);
-      codepage::CodePage::windows1252().appendUtf8(out.text(), line);
+      page.appendUtf8(out.text(), line);
       out.text().push_back('\n');
       out.flushIfFull();
     }
@@ -59,7 +63,7 @@ ExitCode runDump(const Invocation &inv) {
 }
 
 ExitCode runBuild(const Invocation &inv) {
-  const std::vector<std::string> lines = readEntryLines(readText(inv.file), inv.encoding);
+  const std::vector<std::string> lines = readEntryLines(readText(inv.file), inv);
   const std::vector<std::string> messages = checkLines(lines);
   if (!messages.empty()) {
     OutputBuffer err(STDERR_FILENO, "standard error");

@@ -1,10 +1,12 @@
 #include "Input.h"
 
 #include "CliFailure.h"
+#include "CodePageChoice.h"
 #include "codepage.h"
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -39,16 +41,37 @@ std::string lineError(const std::string &name, std::size_t line, const std::stri
   return name + ": line " + std::to_string(line) + ": " + what;
 }
 
-// The bytes of one entry line, taken from a line of the text.
-std::string entryLine(std::string_view line, Encoding encoding, const std::string &name, std::size_t index) {
+// The character as itself and as its number; a C1 control as its number alone, since a
+// terminal may act on it.
+std::string shown(codepage::Utf8Character character, std::string_view utf8) {
+  char number[16];
+  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(character.value));
+  if (character.value >= 0x80 && character.value < 0xA0) return number;
+  return "\"" + std::string(utf8.substr(0, character.length)) + "\" (" + number + ")";
+}
+
+// Why the UTF-8 `line` could not be taken into `page` from byte `bad` on: text that is not
+// UTF-8 is unreadable input; a character that the code page lacks is a line the table cannot
+// store, like one that breaks a rule of the check.
+CliFailure unconvertible(const std::string &name, std::size_t index, std::string_view line, std::size_t bad,
+                         const codepage::CodePage &page) {
+  const auto character = codepage::firstUtf8Character(line.substr(bad));
+  if (!character) return CliFailure(lineError(name, index, "byte " + std::to_string(bad) + " is not UTF-8"));
+  return CliFailure(lineError(name, index,
+                              "the character " + shown(*character, line.substr(bad)) + " is not in " +
+                                  std::string(page.name()) + "; --codepage chooses the table's code page"),
+                    ExitCode::CheckFailed);
+}
+
+// The bytes of one entry line, taken from a line of the text: converted from UTF-8 into
+// `page`, or the bytes themselves without one.
+std::string entryLine(std::string_view line, const codepage::CodePage *page, const std::string &name,
+                      std::size_t index) {
   std::string bytes(line);
-  if (encoding == Encoding::Utf8) {
+  if (page) {
     std::size_t bad = 0;
-    auto converted = codepage::CodePage::windows1252().fromUtf8(line, &bad);
-    if (!converted)
-      throw CliFailure(lineError(name, index,
-                                 "byte " + std::to_string(bad) +
-                                     " starts a character that windows-1252 cannot hold (or is not UTF-8)"));
+    auto converted = page->fromUtf8(line, &bad);
+    if (!converted) throw unconvertible(name, index, line, bad, *page);
     bytes = std::move(*converted);
   }
   if (bytes.find('\0') != std::string::npos)
@@ -57,6 +80,25 @@ std::string entryLine(std::string_view line, Encoding encoding, const std::strin
   if (bytes.find('\r') != std::string::npos)
     throw CliFailure(lineError(name, index, "holds a carriage return, which a dump of the table could not give back"));
   return bytes;
+}
+
+// The lines of a text as they stand in it, without their line breaks.
+std::vector<std::string_view> textLines(std::string_view text, Encoding encoding) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  // Editors on some systems begin UTF-8 text with a byte-order mark: it belongs to no line.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (encoding != Encoding::Raw && text.starts_with(kByteOrderMark)) start = kByteOrderMark.size();
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = next;
+  }
+  return lines;
 }
 
 } // namespace
@@ -87,21 +129,12 @@ InputText readText(const std::string &file) {
   }
 }
 
-std::vector<std::string> readEntryLines(const InputText &input, Encoding encoding) {
-  const std::string_view text = input.text;
+std::vector<std::string> readEntryLines(const InputText &input, const Invocation &inv) {
+  const std::vector<std::string_view> texts = textLines(input.text, inv.encoding);
+  const auto id = codePageOfLines(inv, input.name, texts);
+  const codepage::CodePage *page = id ? &codepage::CodePage::of(*id) : nullptr;
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  // Editors on some systems begin UTF-8 text with a byte-order mark: it belongs to no line.
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (encoding == Encoding::Utf8 && text.starts_with(kByteOrderMark)) start = kByteOrderMark.size();
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(entryLine(line, encoding, input.name, lines.size()));
-    start = next;
-  }
+  lines.reserve(texts.size());
+  for (const std::string_view text : texts) lines.push_back(entryLine(text, page, input.name, lines.size()));
   return lines;
 }

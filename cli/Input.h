@@ -22,8 +22,9 @@ struct InputText {
 InputText readText(const std::string &file);
 
 // Entry lines of a text: lines end at "\n", a "\r" before it is dropped, and a final line
-// break adds no empty line. With Encoding::Utf8 a byte-order mark at the start is skipped and
-// each line is taken from UTF-8 into windows-1252. Throws CliFailure naming the line when a
-// line holds a character that the code page cannot hold, malformed UTF-8, a zero character,
-// which no table can store, or a carriage return, which no dump could give back.
-std::vector<std::string> readEntryLines(const InputText &input, Encoding encoding);
+// break adds no empty line. Unless the lines are raw, a byte-order mark at the start is skipped
+// and each line is taken from UTF-8 into the code page that `inv` names or has guessed (see
+// CodePageChoice.h). Throws CliFailure naming the line when a line is not UTF-8, holds a zero
+// character, which no table can store, or a carriage return, which no dump could give back
+// (exit code 2), or a character that the code page cannot hold (exit code 1).
+std::vector<std::string> readEntryLines(const InputText &input, const Invocation &inv);

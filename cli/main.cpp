@@ -3,6 +3,7 @@
 #include "CliFailure.h"
 #include "Commands.h"
 #include "TableFile.h"
+#include "Usage.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,7 +25,7 @@ ExitCode flushedStandardOutput() {
 ExitCode run(const Invocation &inv) {
   switch (inv.command) {
   case Command::Help:
-    std::fputs(usageText(), stdout);
+    std::fputs(usageText(inv.helpOn).c_str(), stdout);
     return flushedStandardOutput();
   case Command::Version:
     std::puts("jmq " JMQ_VERSION);

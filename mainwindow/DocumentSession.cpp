@@ -4,6 +4,7 @@
 #include "DocumentSession.h"
 
 #include "BufferLines.h"
+#include "CodePageGuess.h"
 #include "LocalFiles.h"
 #include "RecoveryKeeper.h"
 #include "TableReader.h"
@@ -54,6 +55,10 @@ std::vector<EntryChange> DocumentSession::open(const QString &fileName, const Lo
     TableFile table(InputFile::open(path, InputKinds::RegularFilesOnly), Reading::Copy, TextScanning::WithTheLines);
     readLines(table.reader(), progress);
     becomeCurrent(fileName, version, LinesState::Saved);
+    if (const auto guessed = guessCodePage(); guessed && *guessed != m_codePage) {
+      setCodePage(*guessed);
+      emit codePageGuessed(*guessed);
+    }
     return table.reader().changes();
   } catch (const std::bad_alloc &) {
     // The lines are handed to the editor only once they are all made: it still holds its old ones.
@@ -89,6 +94,21 @@ void DocumentSession::save(const QString &target, std::string_view image) {
   // A failure leaves the old file as it was and the document modified: the report says why.
   writeFileAtomically(localPath(target), image, SpecialTarget::Refuse);
   becomeCurrent(target, FileStamp::of(target), LinesState::Saved);
+}
+
+void DocumentSession::chooseCodePage(codepage::Id id) { setCodePage(id); }
+
+void DocumentSession::setCodePage(codepage::Id id) {
+  if (id == m_codePage) return;
+  m_codePage = id;
+  emit codePageChanged(id);
+}
+
+// A sample of the lines, spread over the whole table: the guess never reads a large table twice.
+std::optional<codepage::Id> DocumentSession::guessCodePage() const {
+  return codepage::guess(codepage::sampleLines(static_cast<std::size_t>(m_lines.count()), [this](std::size_t i) {
+    return m_lines.line(static_cast<int>(i));
+  }));
 }
 
 void DocumentSession::startUnnamed() { becomeCurrent(QString(), FileStamp{}, LinesState::Saved); }

@@ -14,12 +14,14 @@
 
 #include "FileWatch.h"
 #include "Prompts.h"
+#include "codepage.h"
 
 #include <QObject>
 #include <QString>
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,13 +40,20 @@ public:
 
   // The table the document is, as the user named it; empty for an unnamed document.
   const QString &currentFile() const { return m_currentFile; }
+  // The code page the lines' bytes are shown in: windows-1252 until a table's letters or the
+  // user choose another. It belongs to the window, not to one table: a table whose texts are
+  // ASCII opens in the code page chosen last.
+  codepage::Id codePage() const { return m_codePage; }
+  // The user chose a code page: the same bytes are shown in it, and nothing else changes.
+  void chooseCodePage(codepage::Id id);
   RecoveryKeeper &recovery() const { return *m_recovery; }
 
   // ---- Loading and saving ------------------------------------------------------------------
   // Called after each batch of lines during a load, with the entries read so far.
   using LoadProgress = std::function<void(std::size_t done, std::size_t total)>;
   // Reads the table `fileName` into the lines and makes it the current file; returns the
-  // entries whose text a save would change. Throws FileError or TableError with the reason; the
+  // entries whose text a save would change. A table whose texts have letters beyond ASCII is
+  // shown in the code page they are guessed to be in. Throws FileError or TableError with the reason; the
   // lines and the current file then stay as they were.
   std::vector<EntryChange> open(const QString &fileName, const LoadProgress &progress);
   // Whether `target` may be written: asks first when it is the current file and another
@@ -88,12 +97,19 @@ signals:
   void currentChanged();
   // The lines now hold edits restored from a recovery copy written at `written`.
   void editsRestored(const QDateTime &written);
+  // The lines are shown in another code page: chosen, guessed or restored with a copy.
+  void codePageChanged(codepage::Id id);
+  // A table was opened in the code page `id`, guessed from its letters.
+  void codePageGuessed(codepage::Id id);
 
 private:
   enum class LinesState { Saved, Unsaved };
   // This is now the document: `fileName` (empty: unnamed) in version `version`.
   void becomeCurrent(const QString &fileName, const FileStamp &version, LinesState state);
   void readLines(TableReader &reader, const LoadProgress &progress);
+  void setCodePage(codepage::Id id);
+  // The code page the letters of the lines are in, when they tell one.
+  std::optional<codepage::Id> guessCodePage() const;
   void createRecovery();
   // Asks about one left copy and restores it as `document` when the user wants it; true then.
   bool offerCopy(RecoverySlot slot, const QString &document, bool tableLost);
@@ -103,6 +119,7 @@ private:
   LineBuffer &m_lines;
   Prompts &m_prompts;
   QString m_currentFile;
+  codepage::Id m_codePage = codepage::kDefault;
   FileWatch *m_watch;
   RecoveryKeeper *m_recovery = nullptr;
 };

@@ -52,7 +52,7 @@ prompts::LeftEdits describe(const RecoveryCopy &copy, const QDateTime &written, 
 } // namespace
 
 void DocumentSession::createRecovery() {
-  auto origin = [this] { return RecoveryKeeper::Origin{absoluteName(m_currentFile), m_watch->known()}; };
+  auto origin = [this] { return RecoveryKeeper::Origin{absoluteName(m_currentFile), m_watch->known(), m_codePage}; };
   m_recovery = new RecoveryKeeper(m_lines, recoveryDirectory(), origin, this);
 }
 
@@ -111,6 +111,7 @@ bool DocumentSession::offerCopy(RecoverySlot slot, const QString &document, bool
   lines.reserve(copy.lines.size(), 0);
   for (std::size_t i = 0; i < copy.lines.size(); ++i) lines.appendLine(copy.lines.line(i));
   m_lines.load(std::move(lines));
+  setCodePage(copy.codePage);
   becomeCurrent(document, document.isEmpty() ? FileStamp{} : copy.base, LinesState::Unsaved);
   m_recovery->adopt(std::move(slot));
   emit editsRestored(written);

@@ -18,7 +18,7 @@ class QBoxLayout;
 class NoticeBar : public QWidget {
   Q_OBJECT
 public:
-  enum class Topic { FileOnDisk, RecoveryCopy, RestoredEdits };
+  enum class Topic { FileOnDisk, RecoveryCopy, RestoredEdits, CodePage };
   struct Choice {
     QString caption; // with "&" before the letter that Alt reaches it by, if any
     std::function<void()> chosen;

@@ -15,11 +15,13 @@
 
 namespace {
 
-constexpr std::string_view kMagic = "JMQ RECOVERY 1\n";
+constexpr std::string_view kMagic = "JMQ RECOVERY 2\n";
+// Copies of the first layout, without their code page.
+constexpr std::string_view kFirstMagic = "JMQ RECOVERY 1\n";
 // The longest name a copy may carry; longer ones mean the header is damaged.
 constexpr std::uint32_t kMaxNameBytes = 1 << 16;
 constexpr std::size_t kStampBytes = 1 + 4 * 8;
-constexpr std::size_t kMaxHeaderBytes = kMagic.size() + 4 + kMaxNameBytes + kStampBytes + 8;
+constexpr std::size_t kMaxHeaderBytes = kMagic.size() + 4 + kMaxNameBytes + kStampBytes + 1 + 255 + 8;
 // Lines go out in pieces of about this size.
 constexpr std::size_t kWriteChunk = 1 << 20;
 
@@ -37,6 +39,9 @@ std::string header(const RecoveryCopy &copy) {
   littleendian::appendU64(out, copy.base.inode);
   littleendian::appendU64(out, static_cast<std::uint64_t>(copy.base.size));
   littleendian::appendU64(out, static_cast<std::uint64_t>(copy.base.modifiedNs));
+  const std::string_view codePage = codepage::CodePage::of(copy.codePage).name();
+  out.push_back(static_cast<char>(codePage.size()));
+  out += codePage;
   littleendian::appendU64(out, copy.lines.size());
   return out;
 }
@@ -64,16 +69,24 @@ void writeLines(const WritePart &write, const RecoveryCopy &copy) {
 // Reads the header; the cursor then stands on the first line.
 RecoveryCopy parseHeader(ByteCursor &cursor, const QString &path, std::uint64_t &lineCount) {
   const auto magic = cursor.take(kMagic.size());
-  if (!magic || *magic != kMagic) fail(path, "not a recovery copy of this program");
+  if (!magic || (*magic != kMagic && *magic != kFirstMagic)) fail(path, "not a recovery copy of this program");
   const auto nameBytes = cursor.readU32();
   if (!nameBytes) fail(path, "cut off in its header");
   if (*nameBytes > kMaxNameBytes) fail(path, "its file name is " + std::to_string(*nameBytes) + " bytes long");
   const auto name = cursor.take(*nameBytes);
   const auto exists = cursor.readU8();
   const auto device = cursor.readU64(), inode = cursor.readU64(), size = cursor.readU64(), modified = cursor.readU64();
+  RecoveryCopy copy;
+  if (*magic == kMagic) {
+    const auto nameLength = cursor.readU8();
+    const auto codePage = nameLength ? cursor.take(*nameLength) : std::nullopt;
+    if (!codePage) fail(path, "cut off in its header");
+    const auto id = codepage::CodePage::byName(*codePage);
+    if (!id) fail(path, "its code page \"" + *codePage + "\" is none that this program knows");
+    copy.codePage = *id;
+  }
   const auto count = cursor.readU64();
   if (!name || !exists || !device || !inode || !size || !modified || !count) fail(path, "cut off in its header");
-  RecoveryCopy copy;
   copy.fileName = filenames::fromBytes(*name);
   copy.base.exists = *exists != 0;
   copy.base.device = *device;

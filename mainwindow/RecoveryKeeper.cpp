@@ -50,8 +50,7 @@ void RecoveryKeeper::writeSnapshot() {
     jobDone(failure, RecoveryWriter::Job::Kind::Remove);
     return;
   }
-  const Origin origin = m_origin();
-  m_writer->write(own->copyPath(), RecoveryCopy{origin.fileName, origin.base, m_lines.snapshot()});
+  m_writer->write(own->copyPath(), copyOfNow());
   m_copyWanted = true;
   m_writing = true;
 }
@@ -75,6 +74,11 @@ void RecoveryKeeper::jobDone(const std::string &failure, RecoveryWriter::Job::Ki
     emit copyFailed(QString::fromStdString(failure));
   }
   emit attemptEnded();
+}
+
+RecoveryCopy RecoveryKeeper::copyOfNow() const {
+  const Origin origin = m_origin();
+  return RecoveryCopy{origin.fileName, origin.base, m_lines.snapshot(), origin.codePage};
 }
 
 RecoverySlot *RecoveryKeeper::slot(std::string *failure) {
@@ -102,9 +106,8 @@ std::string RecoveryKeeper::writeNow() {
   std::string failure;
   RecoverySlot *own = slot(&failure);
   if (!own) return failure;
-  const Origin origin = m_origin();
   try {
-    writeRecoveryFile(own->copyPath(), RecoveryCopy{origin.fileName, origin.base, m_lines.snapshot()});
+    writeRecoveryFile(own->copyPath(), copyOfNow());
   } catch (const std::exception &e) {
     return e.what();
   }

@@ -38,6 +38,7 @@ public:
   struct Origin {
     QString fileName;
     FileStamp base;
+    codepage::Id codePage;
   };
 
   RecoveryKeeper(const LineBuffer &lines, QString directory, std::function<Origin()> origin,
@@ -72,6 +73,8 @@ private:
   void writeSnapshot();
   void removeCopy();
   void jobDone(const std::string &failure, RecoveryWriter::Job::Kind kind);
+  // The document as a copy would keep it now: its lines (a snapshot) and where they belong.
+  RecoveryCopy copyOfNow() const;
   // The slot of this window's copy, made at the first copy; nothing (and the failure
   // reported) when it cannot be made.
   RecoverySlot *slot(std::string *failure = nullptr);

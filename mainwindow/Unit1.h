@@ -10,6 +10,7 @@
 
 #include "FindDialogs.h"
 #include "Prompts.h"
+#include "codepage.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -24,6 +25,7 @@ class NoticeBar;
 class QAction;
 class QListWidget;
 class QMenu;
+class QMenuBar;
 class QToolBar;
 struct EntryChange;
 class TKestobtn;
@@ -125,6 +127,7 @@ private:
   QAction *EditCopyItem = nullptr;
   QAction *EditPasteItem = nullptr;
   QAction *selectall1 = nullptr;
+  QMenu *CodePageMenu = nullptr;
   QMenu *HelpMenu = nullptr;
   QAction *HelpContentsItem = nullptr;
   QAction *HelpAboutItem = nullptr;
@@ -153,6 +156,7 @@ private:
   void Kestobtn1Click();
   void errlistClick();
   void editorCharactersReplaced(int count);
+  void CodePageItemClick(codepage::Id id);
 
   EditorModel &model() const;
 
@@ -160,6 +164,7 @@ private:
   void createComponents();
   void createToolbar();
   void createMenus();
+  void createCodePageMenu(QMenuBar *bar);
   void createPanels();
   void createDialogs();
   void connectHandlers();
@@ -186,6 +191,10 @@ private:
 
   // Unit1Recovery.cpp.
   void createSession();
+
+  // Unit1CodePage.cpp: the code page the text is shown in.
+  void showCodePage(codepage::Id id);
+  void sayCodePageGuessed(codepage::Id id);
 
   // Unit1Watch.cpp: changes made to the current file by other programs, shown as a notice.
   void checkDiskFile();

@@ -16,6 +16,7 @@
 #include "model/EditorModel.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -24,6 +25,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 using namespace ctl;
 
@@ -256,10 +260,30 @@ void TForm1::createMenus() {
   EditPasteItem = addItem(this, EditMenu, {"EditPasteItem", "&Paste", "Paste contents of clipboard", "Ctrl+V"});
   selectall1 = addItem(this, EditMenu, {"selectall1", "select all", "", "Ctrl+A"});
 
+  createCodePageMenu(bar);
+
   HelpMenu = addMenu(bar, "HelpMenu", "&F1");
   HelpContentsItem = addItem(this, HelpMenu, {"HelpContentsItem", "&Contents", "Display the help contents screen", ""});
   addSeparator(HelpMenu, "N3");
   HelpAboutItem = addItem(this, HelpMenu, {"HelpAboutItem", "&About...", "Show program information", "F1"});
+}
+
+// One checkable item per code page, named by its script, in the order of the scripts' names;
+// the code page in use is checked.
+void TForm1::createCodePageMenu(QMenuBar *bar) {
+  CodePageMenu = addMenu(bar, "CodePageMenu", "&Code page");
+  auto *group = new QActionGroup(this);
+  std::vector<const codepage::CodePage *> pages;
+  for (const codepage::Id id : codepage::kAll) pages.push_back(&codepage::CodePage::of(id));
+  std::sort(pages.begin(), pages.end(), [](const auto *a, const auto *b) { return a->script() < b->script(); });
+  for (const codepage::CodePage *page : pages) {
+    QAction *item = CodePageMenu->addAction(QString::fromStdString(page->label()));
+    item->setObjectName(QStringLiteral("CodePage%1").arg(QString::fromUtf8(page->name().substr(page->name().find('-') + 1))));
+    item->setCheckable(true);
+    item->setChecked(page->id() == codepage::kDefault);
+    item->setData(static_cast<int>(page->id()));
+    group->addAction(item);
+  }
 }
 
 void TForm1::createDialogs() {
@@ -323,4 +347,7 @@ void TForm1::connectHandlers() {
       guarded(this, [this] { errlistClick(); });
   });
   connect(editor, &TSynEdit::charactersReplaced, this, &TForm1::editorCharactersReplaced);
+  connect(CodePageMenu, &QMenu::triggered, this, [this](QAction *item) {
+    guarded(this, [&] { CodePageItemClick(static_cast<codepage::Id>(item->data().toInt())); });
+  });
 }

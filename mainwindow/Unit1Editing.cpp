@@ -35,7 +35,9 @@ SearchOptions toSearchOptions(TFindOptions options, ReplaceUse replace) {
   return result;
 }
 
-std::string toLines(const QString &text) { return codepage::CodePage::windows1252().fromUtf8Lossy(text.toStdString()); }
+std::string toLines(const QString &text, const codepage::CodePage &codePage) {
+  return codePage.fromUtf8Lossy(text.toStdString());
+}
 
 } // namespace
 
@@ -53,12 +55,13 @@ void TForm1::replacebuttonClick() { ReplaceDialog1->Execute(); }
 void TForm1::Findnext1Click() { FindDialog1Find(FindDialog1); }
 
 void TForm1::FindDialog1Find(TFindDialog *Sender) {
-  SearchReplace(model()).run(toLines(Sender->FindText()), std::string(),
+  SearchReplace(model()).run(toLines(Sender->FindText(), model().codePage()), std::string(),
                              toSearchOptions(Sender->Options(), ReplaceUse::Ignore));
 }
 
 void TForm1::ReplaceDialog1Replace(TReplaceDialog *Sender) {
-  SearchReplace(model()).run(toLines(Sender->FindText()), toLines(ReplaceDialog1->ReplaceText()),
+  const codepage::CodePage &codePage = model().codePage();
+  SearchReplace(model()).run(toLines(Sender->FindText(), codePage), toLines(ReplaceDialog1->ReplaceText(), codePage),
                              toSearchOptions(Sender->Options(), ReplaceUse::Take));
 }
 
@@ -69,9 +72,9 @@ void TForm1::editorCharactersReplaced(int count) {
   const QString what = count == 1 ? QStringLiteral("1 character")
                                   : QStringLiteral("%1 characters").arg(count);
   prompts.showWarning(
-      QStringLiteral("%1 of the inserted text cannot be held by the code page (windows-1252) "
+      QStringLiteral("%1 of the inserted text cannot be held by the code page (%2) "
                      "and became \"?\".\nUndo takes the insertion back.")
-          .arg(what));
+          .arg(what, QString::fromUtf8(model().codePage().name())));
 }
 
 void TForm1::Kestobtn1Click() { erroroutput->hide(); }

@@ -29,7 +29,10 @@ void TForm1::createSession() {
   connect(m_session, &DocumentSession::currentChanged, this, [this] {
     notices->dismiss(NoticeBar::Topic::FileOnDisk);
     notices->dismiss(NoticeBar::Topic::RestoredEdits);
+    notices->dismiss(NoticeBar::Topic::CodePage);
   });
+  connect(m_session, &DocumentSession::codePageChanged, this, &TForm1::showCodePage);
+  connect(m_session, &DocumentSession::codePageGuessed, this, &TForm1::sayCodePageGuessed);
   connect(m_session, &DocumentSession::editsRestored, this, [this](const QDateTime &written) {
     const QString where = currentfile().isEmpty() ? QStringLiteral("an unnamed document") : currentfile();
     notices->post(NoticeBar::Topic::RestoredEdits,

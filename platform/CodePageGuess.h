@@ -17,7 +17,7 @@ namespace codepage {
 
 // Bytes a guess looks at, at most: enough for the detector, and a guess never reads a large
 // table twice.
-inline constexpr std::size_t kGuessSampleBytes = 64 * 1024;
+inline constexpr std::size_t kGuessSampleBytes = 16 * 1024;
 
 // The code page whose letters the high bytes of `sample` are; nothing when the sample holds no
 // byte above 127 or the detector names no script of a listed code page.

@@ -74,6 +74,35 @@ std::array<char32_t, 256> readSystemTable(std::string_view name) {
   return table;
 }
 
+// The characters that the system's conversion writes as a letter and combining marks in the
+// code page `name`, with those bytes. Looked for among the accented Latin letters and the Hebrew
+// letters with points, where such characters are.
+std::vector<std::pair<char32_t, std::string>> readSystemCompositions(std::string_view name) {
+  const std::string upper = "WINDOWS-" + std::string(name.substr(name.find('-') + 1));
+  const iconv_t converter = iconv_open(upper.c_str(), "UTF-32LE");
+  if (converter == reinterpret_cast<iconv_t>(-1))
+    throw std::runtime_error("the system has no conversion table for " + std::string(name));
+  std::vector<std::pair<char32_t, std::string>> composed;
+  constexpr std::pair<char32_t, char32_t> kRanges[] = {{0x00C0, 0x02FF}, {0x1E00, 0x1EFF}, {0xFB1D, 0xFB4F}};
+  for (const auto &[first, last] : kRanges) {
+    for (char32_t c = first; c <= last; ++c) {
+      const unsigned char in[4] = {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
+                                   static_cast<unsigned char>(c >> 16), 0};
+      char out[8];
+      auto *inPtr = reinterpret_cast<char *>(const_cast<unsigned char *>(in));
+      char *outPtr = out;
+      std::size_t inLeft = sizeof in, outLeft = sizeof out;
+      iconv(converter, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) continue;
+      if (iconv(converter, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) continue;
+      const std::size_t written = sizeof out - outLeft;
+      if (written >= 2) composed.emplace_back(c, std::string(out, written));
+    }
+  }
+  iconv_close(converter);
+  return composed;
+}
+
 void putUtf8(std::array<char, 4> &out, unsigned char &length, char32_t c) {
   if (c < 0x80) {
     out[0] = static_cast<char>(c);
@@ -113,7 +142,8 @@ bool isWordCharacter(char32_t c) {
 
 } // namespace
 
-CodePage::CodePage(Id id) : m_id(id), m_unicode(readSystemTable(namesOf(id).name)) {
+CodePage::CodePage(Id id)
+    : m_id(id), m_unicode(readSystemTable(namesOf(id).name)), m_composed(readSystemCompositions(namesOf(id).name)) {
   for (int b = 0; b < 256; ++b) {
     putUtf8(m_utf8[b], m_utf8Length[b], m_unicode[b]);
     m_byCharacter[b] = {m_unicode[b], static_cast<unsigned char>(b)};
@@ -163,6 +193,12 @@ std::optional<unsigned char> CodePage::fromUnicode(char32_t ch) const {
   return found->second;
 }
 
+const std::string *CodePage::composedBytes(char32_t ch) const {
+  const auto found = std::lower_bound(m_composed.begin(), m_composed.end(), ch,
+                                      [](const auto &entry, char32_t c) { return entry.first < c; });
+  return found != m_composed.end() && found->first == ch ? &found->second : nullptr;
+}
+
 void CodePage::appendUtf8(std::string &out, std::string_view bytes) const {
   for (char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
@@ -178,14 +214,39 @@ std::string CodePage::toUtf8(std::string_view bytes) const {
   return out;
 }
 
+std::optional<Utf8Character> firstUtf8Character(std::string_view utf8) {
+  if (utf8.empty()) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(utf8[0]);
+  if (lead < 0x80) return Utf8Character{lead, 1};
+  std::size_t extra = 0;
+  char32_t c = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    c = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    c = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    c = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (utf8.size() <= extra) return std::nullopt;
+  for (std::size_t k = 1; k <= extra; ++k) {
+    const auto cont = static_cast<unsigned char>(utf8[k]);
+    if ((cont & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (cont & 0x3F);
+  }
+  static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+  if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  return Utf8Character{c, extra + 1};
+}
+
 std::optional<std::string> CodePage::fromUtf8(std::string_view utf8, std::size_t *badOffset) const {
   std::string out;
   out.reserve(utf8.size());
   std::size_t i = 0;
-  auto fail = [&](std::size_t at) -> std::optional<std::string> {
-    if (badOffset) *badOffset = at;
-    return std::nullopt;
-  };
   while (i < utf8.size()) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
     if (lead < 0x80) { // every code page holds ASCII as it is
@@ -193,32 +254,16 @@ std::optional<std::string> CodePage::fromUtf8(std::string_view utf8, std::size_t
       ++i;
       continue;
     }
-    int extra = 0;
-    char32_t c = 0;
-    if ((lead & 0xE0) == 0xC0) {
-      extra = 1;
-      c = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2;
-      c = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3;
-      c = lead & 0x07;
-    } else {
-      return fail(i);
+    const auto character = firstUtf8Character(utf8.substr(i));
+    const auto byte = character ? fromUnicode(character->value) : std::nullopt;
+    const std::string *bytes = character && !byte ? composedBytes(character->value) : nullptr;
+    if (!byte && !bytes) {
+      if (badOffset) *badOffset = i;
+      return std::nullopt;
     }
-    if (utf8.size() - i <= static_cast<std::size_t>(extra)) return fail(i);
-    for (int k = 1; k <= extra; ++k) {
-      const auto cont = static_cast<unsigned char>(utf8[i + k]);
-      if ((cont & 0xC0) != 0x80) return fail(i);
-      c = (c << 6) | (cont & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return fail(i);
-    const auto byte = fromUnicode(c);
-    if (!byte) return fail(i);
-    out.push_back(static_cast<char>(*byte));
-    i += static_cast<std::size_t>(extra) + 1;
+    if (byte) out.push_back(static_cast<char>(*byte));
+    else out += *bytes;
+    i += character->length;
   }
   return out;
 }

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace codepage {
 
@@ -42,6 +43,15 @@ inline constexpr std::array kAll = {Id::Windows874,  Id::Windows1250, Id::Window
 
 // Tables are read and written in windows-1252 unless a code page is chosen.
 inline constexpr Id kDefault = Id::Windows1252;
+
+// A character read from the start of UTF-8 text, and the bytes it took.
+struct Utf8Character {
+  char32_t value;
+  std::size_t length;
+};
+// The character that `utf8` starts with; nothing when it does not start with a well-formed one
+// (a stray continuation byte, a cut or overlong sequence, a surrogate, a value past U+10FFFF).
+std::optional<Utf8Character> firstUtf8Character(std::string_view utf8);
 
 class CodePage {
 public:
@@ -71,8 +81,10 @@ public:
   std::string toUtf8(std::string_view bytes) const;
   void appendUtf8(std::string &out, std::string_view bytes) const;
 
-  // UTF-8 as bytes of the code page. A malformed sequence or a character that the code page
-  // cannot hold makes it fail; `badOffset` then receives the byte offset in `utf8`.
+  // UTF-8 as bytes of the code page. A character that the code page holds as a letter and
+  // combining marks (windows-1258 writes Vietnamese tone marks, windows-1255 Hebrew points as
+  // bytes of their own) becomes those bytes. A malformed sequence or a character that the code
+  // page cannot hold makes it fail; `badOffset` then receives the byte offset in `utf8`.
   std::optional<std::string> fromUtf8(std::string_view utf8, std::size_t *badOffset = nullptr) const;
 
   // UTF-8 as bytes of the code page, for text that a person typed or pasted: every character
@@ -89,6 +101,8 @@ public:
 
 private:
   explicit CodePage(Id id);
+  // The bytes of a character held as a letter and combining marks, or null.
+  const std::string *composedBytes(char32_t ch) const;
 
   Id m_id;
   std::array<char32_t, 256> m_unicode{};
@@ -99,6 +113,8 @@ private:
   std::array<std::pair<char32_t, unsigned char>, 256> m_byCharacter{};
   std::array<unsigned char, 256> m_lower{};
   std::array<bool, 256> m_wordByte{};
+  // Characters held as a letter and combining marks, ordered by character, with their bytes.
+  std::vector<std::pair<char32_t, std::string>> m_composed;
 };
 
 } // namespace codepage

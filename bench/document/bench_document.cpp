@@ -1,8 +1,9 @@
 // The document core on a table of 1,000,000 entries with texts of about 20 characters, each
 // step measured against one memcpy of the file's bytes in the same run. Also times
 // `jmq dump --raw` of that table against `cat` of the same file, both as processes, checks a
-// table of the same size whose entries share long texts against it, and reports the peak
-// memory of `jmq check` and `jmq dump --raw` against the file's size.
+// table of the same size whose entries share long texts against it, times `jmq dump` of a table
+// of upper-half letters in windows-1251 against windows-1252, and reports the peak memory of
+// `jmq check` and `jmq dump --raw` against the file's size.
 #include "LineCheck.h"
 #include "LineStore.h"
 #include "MemoryAdvice.h"
@@ -189,9 +190,17 @@ void BM_BuildImage(benchmark::State &state) {
   }
 }
 
-// Runs a program with its output going to /dev/null and returns the wall time it took; its
-// peak resident memory goes to `peakKiB` when asked for.
-double runProcess(std::vector<std::string> args, long *peakKiB = nullptr) {
+// What a process took: the wall time, its CPU time (user and system) and its peak resident memory.
+struct ProcessRun {
+  double wallSeconds;
+  double cpuSeconds;
+  long peakKiB;
+};
+
+double seconds(const timeval &t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+// Runs a program with its output going to /dev/null.
+ProcessRun runProcess(std::vector<std::string> args) {
   std::vector<char *> argv;
   for (std::string &a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -204,11 +213,11 @@ double runProcess(std::vector<std::string> args, long *peakKiB = nullptr) {
   int status = 0;
   struct rusage usage {};
   wait4(pid, &status, 0, &usage);
-  if (peakKiB) *peakKiB = usage.ru_maxrss;
   const auto end = std::chrono::steady_clock::now();
   posix_spawn_file_actions_destroy(&actions);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
-  return std::chrono::duration<double>(end - start).count();
+  return {std::chrono::duration<double>(end - start).count(), seconds(usage.ru_utime) + seconds(usage.ru_stime),
+          usage.ru_maxrss};
 }
 
 // jmq's peak memory on `path`, as KiB for `jmq check` and for `jmq dump --raw`. The peak of the
@@ -228,9 +237,8 @@ std::pair<long, long> peakMemoryKiB(const std::string &path) {
 
 // The small copy's work: both commands, their peaks into `results`.
 int measurePeakMemory(const std::string &path, const std::string &results) {
-  long check = 0, dump = 0;
-  runProcess({JMQ_EXECUTABLE, "check", path}, &check);
-  runProcess({JMQ_EXECUTABLE, "dump", "--raw", path}, &dump);
+  const long check = runProcess({JMQ_EXECUTABLE, "check", path}).peakKiB;
+  const long dump = runProcess({JMQ_EXECUTABLE, "dump", "--raw", path}).peakKiB;
   FILE *f = std::fopen(results.c_str(), "w");
   if (!f) return 1;
   std::fprintf(f, "%ld %ld\n", check, dump);
@@ -238,12 +246,43 @@ int measurePeakMemory(const std::string &path, const std::string &results) {
 }
 
 void BM_DumpRawProcess(benchmark::State &state) {
-  for (auto _ : state) state.SetIterationTime(runProcess({JMQ_EXECUTABLE, "dump", "--raw", table().path}));
+  for (auto _ : state) state.SetIterationTime(runProcess({JMQ_EXECUTABLE, "dump", "--raw", table().path}).wallSeconds);
 }
 
 void BM_CatProcess(benchmark::State &state) {
-  for (auto _ : state) state.SetIterationTime(runProcess({"cat", table().path}));
+  for (auto _ : state) state.SetIterationTime(runProcess({"cat", table().path}).wallSeconds);
 }
+
+// The file of a table of kEntries entries whose texts are letters of the upper half, bytes 0xC0
+// to 0xFF (Cyrillic in windows-1251, accented Latin in windows-1252, two bytes each in UTF-8),
+// with a blank now and then; made by the first benchmark that asks for it.
+std::string g_upperHalfTable;
+
+const std::string &upperHalfTable() {
+  if (!g_upperHalfTable.empty()) return g_upperHalfTable;
+  std::mt19937 rng(2);
+  std::uniform_int_distribution<int> letter(0xC0, 0xFF);
+  std::uniform_int_distribution<int> length(15, 25);
+  std::vector<std::string> lines;
+  lines.reserve(kEntries);
+  for (std::size_t i = 0; i < kEntries; ++i) {
+    std::string line = "[K" + std::to_string(i % 100000) + "] ";
+    for (int n = length(rng); n > 0; --n) line.push_back(static_cast<char>(n % 6 == 0 ? ' ' : letter(rng)));
+    lines.push_back(std::move(line));
+  }
+  g_upperHalfTable = temporaryFile(buildTable(lines));
+  return g_upperHalfTable;
+}
+
+// `jmq dump` converting every byte through the code page's table, timed by the process's CPU
+// time, which other work on a shared machine disturbs less than its wall time.
+void dumpInCodePage(benchmark::State &state, const char *codePage) {
+  const std::string &path = upperHalfTable();
+  for (auto _ : state)
+    state.SetIterationTime(runProcess({JMQ_EXECUTABLE, "dump", "--codepage", codePage, path}).cpuSeconds);
+}
+void BM_DumpWindows1252Process(benchmark::State &state) { dumpInCodePage(state, "windows-1252"); }
+void BM_DumpWindows1251Process(benchmark::State &state) { dumpInCodePage(state, "windows-1251"); }
 
 // Times on a shared machine vary from run to run by a third and more: each figure is the
 // median of several repetitions.
@@ -257,6 +296,8 @@ BENCHMARK(BM_CheckSharedTextTable)->Unit(benchmark::kMillisecond)->Repetitions(k
 BENCHMARK(BM_BuildImage)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_CatProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_DumpRawProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_DumpWindows1252Process)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_DumpWindows1251Process)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 
 // Keeps each benchmark's median time per iteration so that the ratios can be printed at the end:
 // wall-clock time, and the process's CPU time, which holds up better on a busy machine.
@@ -352,6 +393,12 @@ int main(int argc, char **argv) {
   ratio("BM_BuildImage", "BM_Memcpy", 15);
   ratio("BM_CheckSharedTextTable", "BM_CheckTable", 2);
   ratio("BM_DumpRawProcess", "BM_CatProcess", 10);
+  const auto cp1251 = reporter.times.find("BM_DumpWindows1251Process");
+  const auto cp1252 = reporter.times.find("BM_DumpWindows1252Process");
+  if (cp1251 != reporter.times.end() && cp1252 != reporter.times.end() && cp1252->second > 0)
+    std::printf("%-20s %6.2fx %-14s CPU of the processes  (limit 1.05x)\n", cp1251->first.c_str(),
+                cp1251->second / cp1252->second, cp1252->first.c_str());
+  if (!g_upperHalfTable.empty()) std::remove(g_upperHalfTable.c_str());
   const auto fresh = reporter.times.find("BM_MemcpyToNewPages"), hot = reporter.times.find("BM_Memcpy");
   if (fresh != reporter.times.end() && hot != reporter.times.end() && hot->second > 0)
     std::printf("(a copy into new pages takes %.1fx the copy into pages in use)\n", fresh->second / hot->second);

@@ -6,6 +6,9 @@
 // the editor, shown, first paint done) and ratio = window_ms / core_ms (target: at most 2),
 // each the best of the runs.
 //
+// The guess of a table's code page on open, measured on a 1,000,000-entry table of Cyrillic
+// texts in windows-1251: the time it adds to the window's load (target: at most 5%).
+//
 // After the benchmarks, the window's memory: the program runs itself again as a child process
 // that opens a table in the window, waits for the first paint and reports its resident and
 // peak memory, and once more with an empty window as the baseline. Measured for the
@@ -13,6 +16,7 @@
 // the text bytes) and for a 10,000,000-entry table generated here (peak memory: at most the
 // empty window's plus 3x the text bytes).
 
+#include "CodePageGuess.h"
 #include "TSynEdit.h"
 #include "LineSource.h"
 #include "TableFile.h"
@@ -32,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -50,11 +55,18 @@ TSynEdit &editorOf(const TForm1 &form) { return *form.findChild<TSynEdit *>(QStr
 // built without holding them all as strings.
 class GeneratedLines final : public LineSource {
 public:
-  explicit GeneratedLines(std::size_t count) : m_count(count) {}
+  enum class Script { Latin, Cyrillic };
+  explicit GeneratedLines(std::size_t count, Script script = Script::Latin) : m_count(count), m_script(script) {}
   std::size_t size() const override { return m_count; }
   void read(std::size_t first, std::span<std::string_view> out) const override {
     m_batch.resize(out.size());
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = m_batch[i] = line(first + i);
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = m_batch[i] = text(first + i);
+  }
+  std::string text(std::size_t i) const {
+    // "Запись номер" (entry number) in windows-1251.
+    return m_script == Script::Latin ? line(i)
+                                     : "[K" + std::to_string(i % 100000) + "] \xC7\xE0\xEF\xE8\xF1\xFC "
+                                       "\xED\xEE\xEC\xE5\xF0 " + std::to_string(i);
   }
   static std::string line(std::size_t i) {
     return "[K" + std::to_string(i % 100000) + "] entry text number " + std::to_string(i);
@@ -68,11 +80,13 @@ public:
 
 private:
   std::size_t m_count;
+  Script m_script;
   mutable std::vector<std::string> m_batch;
 };
 
-QString writeTable(const QTemporaryDir &dir, const QString &name, std::size_t entries) {
-  const std::string image = buildTable(GeneratedLines(entries));
+QString writeTable(const QTemporaryDir &dir, const QString &name, std::size_t entries,
+                   GeneratedLines::Script script = GeneratedLines::Script::Latin) {
+  const std::string image = buildTable(GeneratedLines(entries, script));
   const QString path = dir.filePath(name);
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return {};
@@ -180,6 +194,38 @@ void BM_CheckMillionFailingLines(benchmark::State &state) {
 }
 BENCHMARK(BM_CheckMillionFailingLines)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// ---- The guess of the code page -------------------------------------------------------------
+
+// The best of three loads of a Cyrillic table into the window, against the guess that the load
+// makes of its code page, which reads a sample of the loaded lines.
+void reportCodePageGuess() {
+  QTemporaryDir dir;
+  const QString path = writeTable(dir, QStringLiteral("cyrillic.jmq"), kEntries, GeneratedLines::Script::Cyrillic);
+  double loadMs = 1e300, guessMs = 1e300;
+  bool guessedRight = true;
+  for (int run = 0; run < 3; ++run) {
+    TForm1 form;
+    QElapsedTimer timer;
+    timer.start();
+    form.openfile(path);
+    loadMs = std::min(loadMs, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    const LineBuffer &lines = editorOf(form).model().buffer();
+    timer.restart();
+    const std::optional<codepage::Id> guessed =
+        codepage::guess(codepage::sampleLines(static_cast<std::size_t>(lines.count()), [&](std::size_t i) {
+          return lines.line(static_cast<int>(i));
+        }));
+    guessMs = std::min(guessMs, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    guessedRight = guessedRight && guessed.has_value() && *guessed == codepage::Id::Windows1251 &&
+                   editorOf(form).model().codePage().id() == codepage::Id::Windows1251;
+  }
+  const double share = guessMs / (loadMs - guessMs);
+  const bool ok = guessedRight && share <= 0.05;
+  std::printf("\nload of 1,000,000 Cyrillic entries %.1f ms, of which the code page guess %.2f ms: "
+              "%.2f%% of the load without it (limit 5%%, guessed %s) %s\n",
+              loadMs, guessMs, 100 * share, guessedRight ? "windows-1251" : "wrong", ok ? "ok" : "OVER");
+}
+
 // ---- The window's memory, measured in child processes ---------------------------------------
 
 constexpr const char *kMemoryChild = "--window-memory";
@@ -258,6 +304,7 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  reportCodePageGuess();
   reportWindowMemory();
   return 0;
 }

@@ -115,8 +115,11 @@ TEST_F(CliInput, PaddingAfterTheTableIsNeverRead) {
       {"check", jmq({"check", path("t.jmq")}), ""},
       {"dump", jmq({"dump", path("t.jmq")}), kLines},
       {"dump --raw", jmq({"dump", "--raw", path("t.jmq")}), kLines},
+      {"dump --codepage auto", jmq({"dump", "--codepage", "auto", path("t.jmq")}), kLines},
       {"dump of an endless pipe", shell("head -c 76 \"$1\" | cat - /dev/zero | \"$2\" dump -"), kLines},
       {"check of an endless pipe", shell("head -c 76 \"$1\" | cat - /dev/zero | \"$2\" check -"), ""},
+      {"guess of an endless pipe",
+       shell("head -c 76 \"$1\" | cat - /dev/zero | \"$2\" dump --codepage auto -"), kLines},
   };
   for (const Case &c : cases) {
     const ChildResult r = runChild(c.argv);

@@ -1,56 +1,16 @@
 // The jmq tool as a user runs it: exit codes, standard output and standard error.
+#include "CliRun.h"
 #include "SmallTmpfs.h"
 #include "TableBytes.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace tablebytes;
 
 namespace {
-
-struct Result {
-  int code = -1;
-  std::string out, err;
-};
-
-Result jmq(const QStringList &args, const std::string &input = {}, const QString &outputFile = {}) {
-  QProcess process;
-  if (!outputFile.isEmpty()) process.setStandardOutputFile(outputFile);
-  process.start(QStringLiteral(JMQ_EXECUTABLE), args);
-  if (!process.waitForStarted()) return {};
-  process.write(input.data(), static_cast<qint64>(input.size()));
-  process.closeWriteChannel();
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return {};
-  return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-          process.readAllStandardError().toStdString()};
-}
-
-class Cli : public ::testing::Test {
-protected:
-  QString path(const char *name) const { return m_dir.filePath(name); }
-
-  void put(const char *name, const std::string &bytes) const {
-    QFile f(path(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-  }
-
-  std::string get(const char *name) const {
-    QFile f(path(name));
-    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-    return f.readAll().toStdString();
-  }
-
-  void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-
-private:
-  QTemporaryDir m_dir;
-};
 
 // Two entries: [A] ab and [B] é (code 233), as the writer lays them out.
 const std::string kTable = file(key(0, "A") + key(6, "B"), text("ab") + text("\xE9"));
@@ -61,10 +21,19 @@ TEST_F(Cli, HelpVersionAndUsageErrors) {
   const Result version = jmq({"--version"});
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out, "jmq 1.0.0\n");
-  const Result help = jmq({"--help"});
-  EXPECT_EQ(help.code, 0);
-  EXPECT_NE(help.out.find("jmq dump [--raw] FILE"), std::string::npos);
-  EXPECT_EQ(help.err, "");
+  // jmq's help and each command's name the code pages that --codepage takes.
+  const QStringList helps[] = {{"--help"}, {"help"}, {"dump", "--help"}, {"build", "-h"}, {"check", "x", "--help"}};
+  for (const QStringList &args : helps) {
+    const Result help = jmq(args);
+    EXPECT_EQ(help.code, 0) << args.join(' ').toStdString();
+    EXPECT_EQ(help.err, "") << args.join(' ').toStdString();
+    for (const char *named : {"windows-874 ", "windows-1250 ", "windows-1251 ", "windows-1252 ", "windows-1253 ",
+                              "windows-1254 ", "windows-1255 ", "windows-1256 ", "windows-1257 ", "windows-1258 ",
+                              "auto ", "--codepage NAME"})
+      EXPECT_NE(help.out.find(named), std::string::npos) << args.join(' ').toStdString() << ": " << named;
+  }
+  EXPECT_NE(jmq({"--help"}).out.find("jmq dump [--codepage NAME | --raw] FILE"), std::string::npos);
+  EXPECT_EQ(jmq({"dump", "--help"}).out.rfind("Usage: jmq dump ", 0), 0u);
 
   const QStringList usageErrors[] = {
       {}, {"frobnicate"}, {"--frobnicate"}, {"dump"}, {"dump", "--lines", "x"}, {"dump", "a", "b"},
@@ -166,10 +135,10 @@ TEST_F(Cli, BuildThatFailsWritesNothing) {
        "key name is not inside [ ] or empty key name, line number: 1\n"
        "no text, line number: 1\n"},
       {"[A] a\n[ABCDEFG] x\n", 1, "last key name length exceeds 6 chars, line number: 1\n"},
-      {"[A] a\n[B] \u0100\n", 2,
-       "jmq: standard input: line 1: byte 4 starts a character that windows-1252 cannot hold (or is not UTF-8)\n"},
-      {"[A] a\n[B] \xE9\n", 2,
-       "jmq: standard input: line 1: byte 4 starts a character that windows-1252 cannot hold (or is not UTF-8)\n"},
+      {"[A] a\n[B] \u0100\n", 1,
+       "jmq: standard input: line 1: the character \"\u0100\" (U+0100) is not in windows-1252; --codepage chooses the "
+       "table's code page\n"},
+      {"[A] a\n[B] \xE9\n", 2, "jmq: standard input: line 1: byte 4 is not UTF-8\n"},
       {std::string("[A] a\0b\n", 8), 2,
        "jmq: standard input: line 0: holds a zero character, which a table cannot store\n"},
       // A dump could not give these lines back: dump, build and dump again must agree.
@@ -178,8 +147,9 @@ TEST_F(Cli, BuildThatFailsWritesNothing) {
       {"[A] a\r\r\n", 2,
        "jmq: standard input: line 0: holds a carriage return, which a dump of the table could not give back\n"},
       // A byte-order mark is skipped only where UTF-8 text starts.
-      {"[A] a\n\xEF\xBB\xBF[B] b\n", 2,
-       "jmq: standard input: line 1: byte 0 starts a character that windows-1252 cannot hold (or is not UTF-8)\n"},
+      {"[A] a\n\xEF\xBB\xBF[B] b\n", 1,
+       "jmq: standard input: line 1: the character \"\uFEFF\" (U+FEFF) is not in windows-1252; --codepage chooses the "
+       "table's code page\n"},
   };
   for (const Case &c : cases) {
     const Result r = jmq({"build", "-o", path("out.jmq"), "-"}, c.input);

@@ -148,13 +148,17 @@ check_bash_completion() {
   check_completion '--help,--version,build,check,dump' jmq ''
   check_completion 'check' jmq ch
   check_completion "$tables" jmq dump ''
-  check_completion '--,--raw' jmq dump -
+  check_completion '--,--codepage,--raw' jmq dump -
   check_completion 'with blank.jmq' jmq dump w
   check_completion "$any" jmq build ''
-  check_completion '--,--output,--raw,-o' jmq build --raw -
+  check_completion '--,--codepage,--output,--raw,-o' jmq build --raw -
   check_completion "$tables" jmq build -o ''
   check_completion "$tables" jmq build --output ''
-  check_completion '--,--lines,--raw' jmq check -
+  check_completion '--,--codepage,--lines,--raw' jmq check -
+  local pages='auto,windows-1250,windows-1251,windows-1252,windows-1253,windows-1254,windows-1255,windows-1256'
+  check_completion "$pages,windows-1257,windows-1258,windows-874" jmq dump --codepage ''
+  check_completion 'windows-874' jmq build --codepage windows-8
+  check_completion "$tables" jmq check --codepage cp1251 ''
   check_completion "$tables" jmq check ''
   check_completion "$any" jmq check --lines ''
   check_completion "$tables" jmq check -- ''

@@ -86,7 +86,7 @@ TEST_F(FormDescription, EveryComponentCarriesItsName) {
       {"progressbar", "TRQV_progressbar"}, {"FindDialog1", "TFindDialog"},
       {"ReplaceDialog1", "TReplaceDialog"}, {"RQV_dragdrop1", "TRQV_dragdrop"},
       {"MainMenu", "QMenuBar"},         {"FileMenu", "QMenu"},
-      {"EditMenu", "QMenu"},            {"HelpMenu", "QMenu"},
+      {"EditMenu", "QMenu"},            {"CodePageMenu", "QMenu"},         {"HelpMenu", "QMenu"},
   };
   for (const auto &[name, className] : components) {
     const QList<QObject *> found = form->findChildren<QObject *>(QLatin1String(name));
@@ -285,6 +285,16 @@ TEST_F(FormDescription, MenusWithCaptionsHintsAndKeys) {
       {"EditCopyItem", "&Copy", "Copy selected item to clipboard", "Ctrl+C"},
       {"EditPasteItem", "&Paste", "Paste contents of clipboard", "Ctrl+V"},
       {"selectall1", "select all", "", "Ctrl+A"},
+      {"CodePage1256", "Arabic (windows-1256)", "", ""},
+      {"CodePage1257", "Baltic (windows-1257)", "", ""},
+      {"CodePage1250", "Central European (windows-1250)", "", ""},
+      {"CodePage1251", "Cyrillic (windows-1251)", "", ""},
+      {"CodePage1253", "Greek (windows-1253)", "", ""},
+      {"CodePage1255", "Hebrew (windows-1255)", "", ""},
+      {"CodePage874", "Thai (windows-874)", "", ""},
+      {"CodePage1254", "Turkish (windows-1254)", "", ""},
+      {"CodePage1258", "Vietnamese (windows-1258)", "", ""},
+      {"CodePage1252", "Western (windows-1252)", "", ""},
       {"HelpContentsItem", "&Contents", "Display the help contents screen", ""},
       {"N3", "", "", ""},
       {"HelpAboutItem", "&About...", "Show program information", "F1"},
@@ -296,7 +306,7 @@ TEST_F(FormDescription, MenusWithCaptionsHintsAndKeys) {
     EXPECT_TRUE(menu->shortcut().isEmpty());
     items += menu->menu()->actions();
   }
-  EXPECT_EQ(headings, QStringList({"&File", "&Edit", "&F1"}));
+  EXPECT_EQ(headings, QStringList({"&File", "&Edit", "&Code page", "&F1"}));
   ASSERT_EQ(items.size(), static_cast<qsizetype>(std::size(rows)));
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     QAction *a = items[static_cast<qsizetype>(i)];

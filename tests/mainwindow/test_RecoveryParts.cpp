@@ -3,6 +3,7 @@
 // while editing goes on, and the signals that ask the process to end.
 
 #include "ExitSignals.h"
+#include "FileNames.h"
 #include "InjectedFileCalls.h"
 #include "LinesOf.h"
 #include "RecoveryFile.h"
@@ -80,6 +81,42 @@ TEST(RecoveryFile, WrittenCopyReadsBackWholeAndLeavesNoTemporaryFile) {
   writeRecoveryFile(path, RecoveryCopy{});
   EXPECT_TRUE(readRecoveryFile(path).lines.size() == 0);
   EXPECT_TRUE(readRecoveryFile(path).fileName.isEmpty());
+}
+
+// A copy keeps the code page its lines were shown in; copies written before copies had one
+// (the first layout) still read, in windows-1252.
+TEST(RecoveryFile, TheCodePageGoesWithTheCopyAndOldCopiesStillRead) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.copy");
+  RecoveryCopy copy = sampleCopy();
+  copy.codePage = codepage::Id::Windows1251;
+  writeRecoveryFile(path, copy);
+  EXPECT_EQ(readRecoveryFile(path).codePage, codepage::Id::Windows1251);
+  EXPECT_EQ(readRecoveryHeader(path).codePage, codepage::Id::Windows1251);
+
+  std::string first = fileBytes(path);
+  ASSERT_EQ(first.substr(0, 15), "JMQ RECOVERY 2\n");
+  const std::size_t codePageAt = 15 + 4 + static_cast<std::size_t>(filenames::toBytes(copy.fileName).size()) + 33;
+  ASSERT_EQ(first.substr(codePageAt, 13), "\x0cwindows-1251");
+  first.erase(codePageAt, 13);
+  first[13] = '1';
+  putBytes(path, first);
+  const RecoveryCopy old = readRecoveryFile(path);
+  EXPECT_EQ(old.codePage, codepage::Id::Windows1252);
+  EXPECT_EQ(old.fileName, copy.fileName);
+  EXPECT_EQ(linesOf(old.lines), linesOf(copy.lines));
+
+  writeRecoveryFile(path, copy);
+  std::string unknown = fileBytes(path);
+  unknown.replace(codePageAt + 1, 12, "windows-9999");
+  putBytes(path, unknown);
+  try {
+    readRecoveryFile(path);
+    ADD_FAILURE() << "an unknown code page was read";
+  } catch (const std::runtime_error &e) {
+    EXPECT_NE(std::string(e.what()).find("its code page \"windows-9999\" is none that this program knows"),
+              std::string::npos) << e.what();
+  }
 }
 
 TEST(RecoveryFile, DamagedCopiesAreRefusedWithWhatIsWrong) {

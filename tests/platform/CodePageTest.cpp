@@ -82,6 +82,19 @@ TEST(Codepage, LowerCaseAndLettersFollowTheCodePage) {
   EXPECT_TRUE(CodePage::of(Id::Windows1252).isLetterOrDigit(0xB2)); // superscript two
 }
 
+// Letters that a code page holds as a letter and its marks are written so, from UTF-8 as
+// translators' files hold them (one character each).
+TEST(Codepage, LettersWithMarksOfTheirOwnBecomeThoseBytes) {
+  const CodePage &vietnamese = CodePage::of(Id::Windows1258);
+  EXPECT_EQ(vietnamese.fromUtf8("ữ ế"), "\xFD\xDE \xEA\xEC");
+  EXPECT_EQ(vietnamese.toUtf8("\xFD\xDE"), "\u01B0\u0303"); // shown as the letter and the mark
+  EXPECT_EQ(CodePage::of(Id::Windows1255).fromUtf8("\uFB2A"), "\xF9\xD1"); // shin with its dot
+  std::size_t bad = 99;
+  EXPECT_FALSE(CodePage::of(Id::Windows1251).fromUtf8("aé", &bad).has_value()); // no é in Cyrillic
+  EXPECT_EQ(bad, 1u);
+  EXPECT_EQ(CodePage::of(Id::Windows1252).fromUtf8("é"), "\xE9") << "a letter of the code page stays one byte";
+}
+
 TEST(Codepage, NamesAndTheirSpellings) {
   for (const char *name : {"windows-1251", "Windows-1251", "CP1251", "cp1251", "1251"})
     EXPECT_EQ(CodePage::byName(name), Id::Windows1251) << name;
