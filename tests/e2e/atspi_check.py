@@ -2,7 +2,8 @@
 
    atspi_check.py <the editor's text at start> <the table> <another version of the table>
 
-Finds the application "jmq editor", reads the editor's text and caret, follows typing and
+Finds the application "jmq editor", reads the editor's text (in the code page the editor
+guessed, which an alert names) and caret, follows typing and
 caret moves made with xdotool, runs the check through the button's press action, checks
 that no button is nameless, and finds the alert that another program's change of the table
 brings, with its choices. Every wait has a timeout; failures are printed and counted.
@@ -106,6 +107,9 @@ def main():
           (True, True), (state.contains(pyatspi.STATE_EDITABLE), state.contains(pyatspi.STATE_MULTI_LINE)))
     text = editor.queryText()
     check("the editor's text can be read", expected, text.getText(0, -1))
+    guessed = wait_for(lambda: first(app, lambda n: n.getRole() == pyatspi.ROLE_ALERT and "windows-1251" in n.name),
+                       lambda n: n is not None)
+    check("the guessed code page is told in an alert", True, guessed is not None)
     check("the caret starts at offset 0", 0, text.caretOffset)
 
     # Follow the caret and the typing.
@@ -125,7 +129,7 @@ def main():
     check("the caret is heard after it", len(expected) + 1,
           next((offset for kind, offset, _ in reversed(events) if kind.startswith("object:text-caret-moved")), None))
     line = text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)
-    check("the caret's line can be read", "[WORLD] second entry!", line[0].rstrip("\n"))
+    check("the caret's line can be read", expected.split("\n")[-1] + "!", line[0].rstrip("\n"))
 
     # An empty line fails the check, which shows the panel with its close button.
     keys("Return")
@@ -150,18 +154,18 @@ def main():
 
     # Another program writes the table: an alert says so, with its choices as named buttons.
     shutil.copyfile(sys.argv[3], sys.argv[2])
-    alert = wait_for(lambda: first(app, lambda n: n.getRole() == pyatspi.ROLE_ALERT), lambda n: n is not None)
-    check("another program's change is an alert", True,
-          alert is not None and "has been changed by another program" in alert.name)
+    def changed_alert():
+        return first(app, lambda n: n.getRole() == pyatspi.ROLE_ALERT and "changed by another program" in n.name and
+                     n.getState().contains(pyatspi.STATE_SHOWING))
+    alert = wait_for(changed_alert, lambda n: n is not None)
+    check("another program's change is an alert", True, alert is not None)
     if alert is not None:
         choices = {n.name: n for n in walk(alert) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON}
         check("the alert's choices are named buttons", ["Keep mine", "Reload"], sorted(choices))
         if "Keep mine" in choices:
             choices["Keep mine"].queryAction().doAction(0)
-            def alert_showing():
-                return first(app, lambda n: n.getRole() == pyatspi.ROLE_ALERT and
-                             n.getState().contains(pyatspi.STATE_SHOWING)) is not None
-            check("Keep mine takes the alert away", False, wait_for(alert_showing, lambda showing: not showing))
+            check("Keep mine takes the alert away", False,
+                  wait_for(lambda: changed_alert() is not None, lambda showing: not showing))
 
     # Back to the text as loaded, so that Exit asks nothing and the editor ends by itself.
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False)

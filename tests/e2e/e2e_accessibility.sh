@@ -37,7 +37,10 @@ export DISPLAY=":$(head -n1 "$WORK/display")"
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/atspi.log" 2>&1 &
 PIDS+=($!)
 
-printf '%s\n' "[HELLO] first entry" "[WORLD] second entry" | "$JMQ_BIN" build -o "$WORK/table.jmq" - ||
+# A line in Russian: the editor takes the table for windows-1251, and a screen reader reads its
+# letters.
+WORLD="[WORLD] Второй текст: перевод игры на русский язык."
+printf '%s\n' "[HELLO] first entry" "$WORLD" | "$JMQ_BIN" build --codepage windows-1251 -o "$WORK/table.jmq" - ||
   { echo "FATAL: jmq build failed" >&2; exit 1; }
 printf '%s\n' "[HELLO] their entry" | "$JMQ_BIN" build -o "$WORK/theirs.jmq" - ||
   { echo "FATAL: jmq build failed" >&2; exit 1; }
@@ -48,7 +51,7 @@ XDG_STATE_HOME="$WORK/state" XDG_CONFIG_HOME="$WORK/config" QT_QPA_PLATFORM=xcb 
 EDITOR_PID=$!
 PIDS+=($EDITOR_PID)
 
-/usr/bin/python3 "$HERE/atspi_check.py" $'[HELLO] first entry\n[WORLD] second entry' "$WORK/table.jmq" "$WORK/theirs.jmq"
+/usr/bin/python3 "$HERE/atspi_check.py" "[HELLO] first entry"$'\n'"$WORLD" "$WORK/table.jmq" "$WORK/theirs.jmq"
 status=$?
 
 # Exit was pressed last: the editor ends by itself, with 0.

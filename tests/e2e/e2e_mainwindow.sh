@@ -164,6 +164,13 @@ make_table() { # file lines...
   printf '%s\n' "$@" | "$JMQ_BIN" build -o "$out" - || die "jmq build failed for $out"
 }
 
+# The same in another code page.
+make_table_in() { # code page, file, lines...
+  local codepage=$1 out=$2
+  shift 2
+  printf '%s\n' "$@" | "$JMQ_BIN" build --codepage "$codepage" -o "$out" - || die "jmq build failed for $out"
+}
+
 # Replaces the caret's line: to its start, select to its end, type the new text.
 retype_line() { # text
   keys Home shift+End
@@ -424,6 +431,44 @@ test_terminated_without_a_copy() {
     echo "ok: the lost edits are reported on standard error" || fail "no report of the lost edits: $(cat "$WORK/editor.log")"
 }
 
+# A Russian table: the editor takes its code page for windows-1251 and shows its letters;
+# typing, pasting and Find without case write and find that code page's bytes, and Save keeps
+# them.
+test_cyrillic_table() {
+  local table="$WORK/russian.jmq"
+  local hello="[HELLO] Привет, мир! Это короткий текст для проверки."
+  local world="[WORLD] Второй текст: перевод игры на русский язык."
+  make_table_in windows-1251 "$table" "$hello" "$world"
+  start_editor "$table"
+  local win
+  wait_main_window
+  expect_eq "a windows-1251 table shows its Cyrillic letters" "$hello"$'\n'"$world" "$(editor_text "$win")"
+
+  keys ctrl+End
+  type_text " ёж"
+  printf %s " Щука" | xclip -selection clipboard -i
+  keys ctrl+v
+  keys ctrl+Home ctrl+f
+  local find
+  find=$(wait_window '^Find$') || true
+  if [ -z "$find" ]; then fail "Ctrl+F showed no Find dialog"; else
+    focus "$find"
+    type_text "ВТОРОЙ"
+    keys Return Escape
+    wait_window_gone '^Find$' || fail "Escape did not close the Find dialog"
+    focus "$win"
+    type_text "Третий"
+  fi
+  local edited="[WORLD] Третий текст: перевод игры на русский язык. ёж Щука"
+  expect_eq "typing, pasting and Find without case follow windows-1251" "$hello"$'\n'"$edited" "$(editor_text "$win")"
+
+  keys ctrl+s
+  make_table_in windows-1251 "$WORK/russian-expected.jmq" "$hello" "$edited"
+  for _ in $(seq 100); do cmp -s "$table" "$WORK/russian-expected.jmq" && break; sleep 0.05; done
+  if cmp -s "$table" "$WORK/russian-expected.jmq"; then echo "ok: Save writes the windows-1251 bytes"; else fail "the Russian table was not written in windows-1251"; fi
+  quit_editor "$win"
+}
+
 # The X server goes away under an editor with unsaved edits: they are kept in the recovery
 # copy, the exit code says so, and the next start (on a new display) offers them.
 test_display_lost() {
@@ -463,6 +508,7 @@ test_command_line
 test_terminated_and_restored
 test_rewritten_while_typing
 test_terminated_without_a_copy
+test_cyrillic_table
 test_display_lost
 
 if [ "$FAILURES" -ne 0 ]; then
