@@ -54,7 +54,8 @@ public:
     std::vector<std::string> names;
     std::unordered_set<std::string> said;
     for (const CatalogueMessage &message : m_catalogue.messages)
-      if (!m_sourceNames.contains(message.name) && said.insert(message.name).second) names.push_back(message.name);
+      if (!m_sourceNames.contains(message.name) && said.insert(message.name).second)
+        names.push_back(message.name.empty() ? "(no name)" : message.name);
     return names;
   }
 
