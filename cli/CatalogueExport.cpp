@@ -2,6 +2,7 @@
 #include "CatalogueCommands.h"
 #include "CatalogueTables.h"
 #include "Input.h"
+#include "NameIndex.h"
 #include "OutputBuffer.h"
 #include "PoCatalogue.h"
 #include "TableReader.h"
@@ -9,7 +10,6 @@
 
 #include <optional>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace {
 
@@ -24,16 +24,13 @@ std::string baseName(const std::string &path) {
 // comes back whole. What no source entry took is left over.
 class TranslationLookup {
 public:
-  explicit TranslationLookup(std::vector<Utf8Entry> entries) : m_entries(std::move(entries)), m_taken(m_entries.size()) {
-    for (std::size_t i = 0; i < m_entries.size(); ++i) m_byName[m_entries[i].name].push_back(i);
-  }
+  explicit TranslationLookup(std::vector<Utf8Entry> entries)
+      : m_entries(std::move(entries)), m_taken(m_entries.size()),
+        m_byName(m_entries.size(), [this](std::size_t i) { return std::string_view(m_entries[i].name); }) {}
 
   const Utf8Entry *take(const std::string &name) {
-    const auto found = m_byName.find(name);
-    if (found == m_byName.end()) return nullptr;
-    std::size_t &next = m_next[name];
-    if (next == found->second.size()) return nullptr;
-    const std::size_t index = found->second[next++];
+    const std::size_t index = m_byName.takeFirst(name);
+    if (index == NameIndex::kNone) return nullptr;
     m_taken[index] = true;
     return &m_entries[index];
   }
@@ -48,24 +45,29 @@ public:
 private:
   std::vector<Utf8Entry> m_entries;
   std::vector<bool> m_taken;
-  std::unordered_map<std::string, std::vector<std::size_t>> m_byName;
-  std::unordered_map<std::string, std::size_t> m_next;
+  NameIndex m_byName;
 };
 
 // One message per entry; an entry with the name and text of an earlier one shares its message,
 // as a catalogue holds each name and source text once.
 void addMessages(Catalogue &catalogue, const std::vector<Utf8Entry> &source, TranslationLookup *translation) {
-  std::unordered_map<std::string, std::size_t> seen;
+  const NameIndex byName(source.size(), [&source](std::size_t i) { return std::string_view(source[i].name); });
+  // The message of each entry, for the entries after it that share it.
+  std::vector<std::size_t> messageOf(source.size());
+  catalogue.messages.reserve(source.size());
   for (std::size_t i = 0; i < source.size(); ++i) {
     const Utf8Entry &entry = source[i];
     const Utf8Entry *translated = translation ? translation->take(entry.name) : nullptr;
-    const auto [at, added] = seen.try_emplace(entry.name + '\0' + entry.text, catalogue.messages.size());
-    if (!added) {
-      if (translated && translated->text != catalogue.messages[at->second].translation)
+    std::size_t earlier = byName.first(entry.name);
+    while (earlier < i && source[earlier].text != entry.text) earlier = byName.next(earlier);
+    if (earlier < i) {
+      messageOf[i] = messageOf[earlier];
+      if (translated && translated->text != catalogue.messages[messageOf[i]].translation)
         warn("entry " + std::to_string(i) + " (" + entry.name +
              "): the catalogue holds one translation for its name and text, that of the entry before it");
       continue;
     }
+    messageOf[i] = catalogue.messages.size();
     CatalogueMessage message{entry.name, entry.text, {}, TranslationState::Untranslated};
     if (translated) message.translation = translated->text;
     if (translated) message.state = TranslationState::Translated;

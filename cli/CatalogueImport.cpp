@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "Input.h"
 #include "LineCheck.h"
+#include "NameIndex.h"
 #include "OutputBuffer.h"
 #include "PoCatalogue.h"
 #include "TableReader.h"
@@ -11,8 +12,6 @@
 #include "XliffCatalogue.h"
 
 #include <unistd.h>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -36,33 +35,32 @@ Catalogue readCatalogue(const std::string &file) {
 // else the only one with its name (its source text changed since the catalogue was made).
 class MessageLookup {
 public:
-  explicit MessageLookup(const Catalogue &catalogue) : m_catalogue(catalogue) {
-    for (std::size_t i = 0; i < catalogue.messages.size(); ++i) m_byName[catalogue.messages[i].name].push_back(i);
-  }
+  explicit MessageLookup(const Catalogue &catalogue)
+      : m_messages(catalogue.messages), m_nameInSource(m_messages.size()),
+        m_byName(m_messages.size(), [this](std::size_t i) { return std::string_view(m_messages[i].name); }) {}
 
   const CatalogueMessage *find(const Utf8Entry &entry) {
-    m_sourceNames.insert(entry.name);
-    const auto found = m_byName.find(entry.name);
-    if (found == m_byName.end()) return nullptr;
-    for (const std::size_t i : found->second)
-      if (m_catalogue.messages[i].source == entry.text) return &m_catalogue.messages[i];
-    return found->second.size() == 1 ? &m_catalogue.messages[found->second.front()] : nullptr;
+    const std::size_t first = m_byName.first(entry.name);
+    if (first == NameIndex::kNone) return nullptr;
+    m_nameInSource[first] = true;
+    for (std::size_t i = first; i != NameIndex::kNone; i = m_byName.next(i))
+      if (m_messages[i].source == entry.text) return &m_messages[i];
+    return m_byName.next(first) == NameIndex::kNone ? &m_messages[first] : nullptr;
   }
 
   // The names of messages that no source entry has, in the catalogue's order, once each.
   std::vector<std::string> namesNotInSource() const {
     std::vector<std::string> names;
-    std::unordered_set<std::string> said;
-    for (const CatalogueMessage &message : m_catalogue.messages)
-      if (!m_sourceNames.contains(message.name) && said.insert(message.name).second)
-        names.push_back(message.name.empty() ? "(no name)" : message.name);
+    for (std::size_t i = 0; i < m_messages.size(); ++i)
+      if (m_byName.first(m_messages[i].name) == i && !m_nameInSource[i])
+        names.push_back(m_messages[i].name.empty() ? "(no name)" : m_messages[i].name);
     return names;
   }
 
 private:
-  const Catalogue &m_catalogue;
-  std::unordered_map<std::string, std::vector<std::size_t>> m_byName;
-  std::unordered_set<std::string> m_sourceNames;
+  const std::vector<CatalogueMessage> &m_messages;
+  std::vector<bool> m_nameInSource; // by the first message of each name
+  NameIndex m_byName;
 };
 
 // A refusal that names the entry: nothing is written.

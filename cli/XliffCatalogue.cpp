@@ -137,9 +137,9 @@ public:
       message.line = static_cast<std::size_t>(lineOf(m_reader));
       m_catalogue.messages.push_back(std::move(message));
       m_unitDepth = depth;
-    } else if (m_unitDepth && depth == *m_unitDepth + 1 && local == "source") {
+    } else if (m_unitDepth >= 0 && depth == m_unitDepth + 1 && local == "source") {
       m_catalogue.messages.back().source = content(m_reader);
-    } else if (m_unitDepth && depth == *m_unitDepth + 1 && local == "target") {
+    } else if (m_unitDepth >= 0 && depth == m_unitDepth + 1 && local == "target") {
       CatalogueMessage &message = m_catalogue.messages.back();
       const std::string state = attribute(m_reader, "state");
       message.translation = content(m_reader);
@@ -158,7 +158,7 @@ private:
   xmlTextReaderPtr m_reader;
   const std::string &m_name;
   Catalogue &m_catalogue;
-  std::optional<int> m_unitDepth;
+  int m_unitDepth = -1; // of the trans-unit being read; -1 before the first
 };
 
 } // namespace
