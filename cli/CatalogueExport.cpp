@@ -107,10 +107,10 @@ std::string written(const Catalogue &catalogue, Format format, PoKind kind) {
 
 ExitCode runExport(const Invocation &inv) {
   const Format format = catalogueFormat(inv.catalogue.format, inv.output);
-  const bool template_ = format == Format::Po && inv.output.size() >= 4 && inv.output.ends_with(".pot");
-  if (template_ && !inv.catalogue.translation.empty())
+  const bool isTemplate = format == Format::Po && isTemplateName(inv.output);
+  if (isTemplate && !inv.catalogue.translation.empty())
     throw CliFailure("export: a template (.pot) holds no translations; leave out --translation or write a .po");
-  const std::string text = written(catalogueOf(inv), format, template_ ? PoKind::Template : PoKind::Catalogue);
+  const std::string text = written(catalogueOf(inv), format, isTemplate ? PoKind::Template : PoKind::Catalogue);
   if (!inv.output.empty()) {
     writeFileAtomically(inv.output, text, SpecialTarget::WriteThrough);
     return ExitCode::Success;

@@ -1,6 +1,7 @@
 // jmq import: the source table with the catalogue's translations, written as a table.
 #include "CatalogueCommands.h"
 #include "CatalogueTables.h"
+#include "CodePageChoice.h"
 #include "Commands.h"
 #include "Input.h"
 #include "LineCheck.h"
@@ -102,10 +103,21 @@ std::string textOf(const Utf8Entry &entry, std::string_view sourceBytes, const C
   return inCodePage(entry.text, page, catalogue, index, entry.name, 0, "its source text");
 }
 
+// The translation's code page: --codepage auto takes the one that holds the catalogue's
+// translations, as build takes the one that holds its lines.
+const codepage::CodePage &translationCodePage(const Invocation &inv, const Catalogue &catalogue,
+                                              const std::string &catalogueName) {
+  std::vector<std::string_view> translations;
+  if (inv.encoding == Encoding::GuessedCodePage)
+    for (const CatalogueMessage &message : catalogue.messages)
+      if (message.state == TranslationState::Translated) translations.push_back(message.translation);
+  return codepage::CodePage::of(codePageOfLines(inv, catalogueName, translations).value_or(codepage::kDefault));
+}
+
 std::vector<std::string> translatedLines(const Invocation &inv, const TableReader &reader, const Catalogue &catalogue,
                                          const std::string &catalogueName) {
   const codepage::CodePage &source = sourceCodePage(inv, reader);
-  const codepage::CodePage &page = translationCodePage(inv, reader);
+  const codepage::CodePage &page = translationCodePage(inv, catalogue, catalogueName);
   const std::vector<Utf8Entry> entries = utf8Entries(reader, source);
   MessageLookup lookup(catalogue);
   Tally tally;

@@ -58,3 +58,5 @@ Format catalogueFormat(CatalogueFormat chosen, const std::string &name, std::str
   const std::size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
   return first != std::string_view::npos && text[first] == '<' ? Format::Xliff : Format::Po;
 }
+
+bool isTemplateName(const std::string &name) { return endsWith(name, ".pot"); }

@@ -14,7 +14,7 @@ class TableReader;
 
 // The source table's code page: --source-codepage when given, else --codepage, else the default.
 const codepage::CodePage &sourceCodePage(const Invocation &inv, const TableReader &source);
-// The translation's code page: --codepage, or the default.
+// The translation table's code page: --codepage, or the one guessed from its texts.
 const codepage::CodePage &translationCodePage(const Invocation &inv, const TableReader &translation);
 
 // Throws CliFailure for the first entry whose name or text holds a line break: no catalogue
@@ -31,3 +31,5 @@ std::vector<Utf8Entry> utf8Entries(const TableReader &reader, const codepage::Co
 // a known one, or standard input) its first character: "<" for XLIFF.
 enum class Format { Po, Xliff };
 Format catalogueFormat(CatalogueFormat chosen, const std::string &name, std::string_view text = {});
+// Whether the catalogue named so is a PO template (.pot), whose translations are all empty.
+bool isTemplateName(const std::string &name);

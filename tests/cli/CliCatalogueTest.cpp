@@ -200,6 +200,12 @@ TEST_F(Catalogues, ExportThenImportGivesTheTranslationBackByteForByte) {
     EXPECT_EQ(r.err, "jmq: " + path(c.catalogue).toStdString() +
                          ": 5 translated, 0 untranslated, 0 fuzzy, 0 names not in the source\n");
   }
+  // --codepage auto takes the code page that holds the translations (the last case's tables).
+  const Result guessed = importFrom("pl.xlf", {"--codepage", "auto"});
+  EXPECT_EQ(guessed.code, 0);
+  EXPECT_NE(guessed.err.find("guessed code page windows-1250"), std::string::npos) << guessed.err;
+  EXPECT_EQ(get("out.jmq"), get("t.jmq"));
+
   table("source.jmq", "[A] one\n[A] two\n[A] one\n[B] x\n");
   table("t.jmq", "[A] eins\n[A] zwei\n[A] eins\n[B] y\n");
   for (const char *catalogue : {"dup.po", "dup.xlf"}) {
