@@ -1,6 +1,7 @@
 // jmq export: the source table's entries as a catalogue, with the translation's texts.
 #include "CatalogueCommands.h"
 #include "CatalogueTables.h"
+#include "Commands.h"
 #include "Input.h"
 #include "NameIndex.h"
 #include "OutputBuffer.h"
@@ -78,6 +79,7 @@ void addMessages(Catalogue &catalogue, const std::vector<Utf8Entry> &source, Tra
 Catalogue catalogueOf(const Invocation &inv) {
   const TableFile source = readTable(inv.file);
   refuseLineBreaks(source.reader());
+  warnAboutChanges(source.reader());
   Catalogue catalogue;
   catalogue.original = baseName(source.reader().fileName());
   catalogue.language = inv.catalogue.language;
@@ -89,6 +91,7 @@ Catalogue catalogueOf(const Invocation &inv) {
   }
   const TableFile table = readTable(inv.catalogue.translation);
   refuseLineBreaks(table.reader());
+  warnAboutChanges(table.reader());
   TranslationLookup translation(utf8Entries(table.reader(), translationCodePage(inv, table.reader())));
   addMessages(catalogue, entries, &translation);
   catalogue.obsolete = translation.leftOver();
