@@ -12,22 +12,68 @@ Command commandNamed(const std::string &name) {
   if (name == "dump") return Command::Dump;
   if (name == "build") return Command::Build;
   if (name == "check") return Command::Check;
+  if (name == "export") return Command::Export;
+  if (name == "import") return Command::Import;
   usageError("unknown command '" + name + "'");
 }
 
 bool isHelp(const std::string &arg) { return arg == "--help" || arg == "-h"; }
 
 // "auto", or a name of a code page in any of its spellings.
-void takeCodePage(Invocation &inv, const std::string &name) {
+void takeCodePage(Encoding &encoding, codepage::Id &codePage, const std::string &name) {
   if (name == "auto") {
-    inv.encoding = Encoding::GuessedCodePage;
+    encoding = Encoding::GuessedCodePage;
     return;
   }
   const auto id = codepage::CodePage::byName(name);
   if (!id)
     usageError("unknown code page '" + name + "'; the known ones are " + codepage::CodePage::knownNames() + " and auto");
-  inv.encoding = Encoding::CodePage;
-  inv.codePage = *id;
+  encoding = Encoding::CodePage;
+  codePage = *id;
+}
+
+bool isCatalogueCommand(Command command) { return command == Command::Export || command == Command::Import; }
+
+CatalogueFormat formatNamed(const std::string &name) {
+  if (name == "po") return CatalogueFormat::Po;
+  if (name == "xliff") return CatalogueFormat::Xliff;
+  usageError("unknown catalogue format '" + name + "'; the known ones are po and xliff");
+}
+
+// The options of export and import; false when `arg` is none of them.
+template <class Value> bool takeCatalogueOption(Invocation &inv, const std::string &arg, Value value) {
+  CatalogueOptions &options = inv.catalogue;
+  const bool exporting = inv.command == Command::Export;
+  if (arg == "--source-codepage") {
+    takeCodePage(options.sourceEncoding, options.sourceCodePage, value("a code page name or auto"));
+    options.sourceCodePageNamed = true;
+  } else if (arg == "--translation" && exporting) {
+    options.translation = value("a table");
+  } else if (arg == "--language" && exporting) {
+    options.language = value("a language code");
+  } else if (arg == "--source-language" && exporting) {
+    options.sourceLanguage = value("a language code");
+  } else if (arg == "--format" && exporting) {
+    options.format = formatNamed(value("po or xliff"));
+  } else if (arg == "-o" || arg == "--output") {
+    inv.output = value("a file name");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Import names its catalogue after the table; --raw has no place in a catalogue, whose texts are
+// always UTF-8.
+void takeCatalogueFiles(Invocation &inv, std::vector<std::string> &files, bool raw) {
+  const std::string name = inv.command == Command::Export ? "export" : "import";
+  if (raw) usageError(name + ": --raw does not apply: a catalogue's texts are UTF-8");
+  if (inv.command != Command::Import) return;
+  if (files.size() == 1) usageError("import: no catalogue given (jmq import SOURCE CATALOGUE)");
+  if (files.size() == 2) {
+    inv.catalogue.file = files.back();
+    files.pop_back();
+  }
 }
 
 // Options may stand before or after the file; "--" ends them, and "-" is a file (standard input).
@@ -52,13 +98,13 @@ void parseCommandArguments(Invocation &inv, const std::vector<std::string> &args
     } else if (arg == "--raw") {
       raw = true;
     } else if (arg == "--codepage") {
-      takeCodePage(inv, value("a code page name or auto"));
+      takeCodePage(inv.encoding, inv.codePage, value("a code page name or auto"));
       codePageNamed = true;
     } else if (arg == "--lines" && inv.command == Command::Check) {
       inv.checkInput = CheckInput::Lines;
     } else if ((arg == "-o" || arg == "--output") && inv.command == Command::Build) {
       inv.output = value("a file name");
-    } else {
+    } else if (!isCatalogueCommand(inv.command) || !takeCatalogueOption(inv, arg, value)) {
       usageError("unknown option '" + arg + "' for " + name);
     }
   }
@@ -66,6 +112,7 @@ void parseCommandArguments(Invocation &inv, const std::vector<std::string> &args
   if (raw && codePageNamed)
     usageError(name + ": --raw and --codepage exclude each other (--raw lines are in no code page)");
   if (raw) inv.encoding = Encoding::Raw;
+  if (isCatalogueCommand(inv.command)) takeCatalogueFiles(inv, files, raw);
   if (files.empty()) usageError(name + ": no input file given");
   if (files.size() > 1) usageError(name + ": more than one input file given");
   inv.file = files.front();

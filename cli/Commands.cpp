@@ -13,12 +13,12 @@
 #include <cstdio>
 #include <unistd.h>
 
-namespace {
-
 void warnAboutChanges(const TableReader &reader) {
   for (const EntryChange &change : reader.changes())
     warn(reader.fileName() + ": warning: entry " + std::to_string(change.entry) + ": " + describeChange(change));
 }
+
+namespace {
 
 // A table is checked from its reader: its lines are never made, so that entries sharing a long
 // text cost no more than the file. Its bytes are checked as stored, in whatever code page; a

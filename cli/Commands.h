@@ -7,3 +7,7 @@
 ExitCode runDump(const Invocation &inv);
 ExitCode runBuild(const Invocation &inv);
 ExitCode runCheck(const Invocation &inv);
+
+class TableReader;
+// Says on standard error which of the table's entries would change if it were written again.
+void warnAboutChanges(const TableReader &reader);

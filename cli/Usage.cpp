@@ -11,6 +11,8 @@ struct CommandUsage {
   const char *arguments;
   const char *summary;
   const char *options; // the command's own options, one a line
+  // Whether the command reads or writes entry lines, which --raw can take as stored bytes.
+  bool entryLines = true;
 };
 
 constexpr CommandUsage kCommands[] = {
@@ -21,11 +23,36 @@ constexpr CommandUsage kCommands[] = {
     {Command::Check, "check", "[--lines] [--codepage NAME | --raw] FILE",
      "check a table, or with --lines a text of entry lines",
      "  --lines           FILE is a text of entry lines, not a table\n"},
+    {Command::Export, "export", "[--translation TABLE] [--codepage NAME] [-o CATALOGUE] SOURCE",
+     "write a table's entries as a translation catalogue (PO or XLIFF 1.2)",
+     "  --translation TABLE     the translated table: its text of each name is the translation,\n"
+     "                          and its names that SOURCE lacks become obsolete messages (PO)\n"
+     "  --source-codepage NAME  SOURCE's code page, when it is not that of --codepage\n"
+     "  --language LANG         the translation's language (PO Language, XLIFF target-language)\n"
+     "  --source-language LANG  SOURCE's language, for XLIFF (en unless given)\n"
+     "  --format po|xliff       the format; else from the name of -o (.po, .pot, .xlf, .xliff),\n"
+     "                          else PO. A .pot is a template: every translation is empty\n"
+     "  -o, --output CATALOGUE  the catalogue to write (standard output without it)\n"
+     "One message per entry, in SOURCE's order: the entry's name as the key (PO msgctxt, XLIFF\n"
+     "id), SOURCE's text as the text to translate.\n",
+     false},
+    {Command::Import, "import", "[--codepage NAME] [-o OUT] SOURCE CATALOGUE",
+     "write a table with the translations of a catalogue (PO or XLIFF 1.2)",
+     "  --source-codepage NAME  SOURCE's code page, when it is not that of --codepage\n"
+     "  -o, --output OUT        the table to write (standard output without it)\n"
+     "OUT has SOURCE's entries in SOURCE's order with SOURCE's names; each has the translation\n"
+     "of its name unless that is missing or fuzzy, and then SOURCE's text. A summary goes to\n"
+     "standard error. A translation that the code page cannot hold, or that holds a line break\n"
+     "or \"]\", and a catalogue that cannot be read stop the import with exit status 1 and\n"
+     "nothing written.\n",
+     false},
 };
 
 constexpr const char *kCodePageOptions =
     "  --codepage NAME   the code page that holds the lines' characters in the table\n"
     "  --raw             the lines are the bytes as the table stores them, in no code page\n";
+constexpr const char *kCataloguePageOption =
+    "  --codepage NAME         the translation's code page; catalogues are UTF-8\n";
 
 constexpr const char *kFooter =
     "FILE may be - for standard input. Line numbers in messages count from 0.\n"
@@ -73,7 +100,8 @@ std::string jmqUsage() {
 std::string commandUsage(const CommandUsage &usage) {
   std::string summary = usage.summary;
   summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
-  return "Usage: " + synopsis(usage) + "\n" + summary + ".\n\nOptions:\n" + kCodePageOptions + usage.options + "\n" +
+  const char *pageOptions = usage.entryLines ? kCodePageOptions : kCataloguePageOption;
+  return "Usage: " + synopsis(usage) + "\n" + summary + ".\n\nOptions:\n" + pageOptions + usage.options + "\n" +
          codePages() + "\n" + kFooter;
 }
 

@@ -1,5 +1,6 @@
 // jmq: dump, build and check text table files from the command line.
 #include "Arguments.h"
+#include "CatalogueCommands.h"
 #include "CliFailure.h"
 #include "Commands.h"
 #include "TableFile.h"
@@ -36,6 +37,10 @@ ExitCode run(const Invocation &inv) {
     return runBuild(inv);
   case Command::Check:
     return runCheck(inv);
+  case Command::Export:
+    return runExport(inv);
+  case Command::Import:
+    return runImport(inv);
   }
   return ExitCode::Error;
 }

@@ -143,9 +143,10 @@ check_completion() {
 
 check_bash_completion() {
   mkdir -p "$WORK/completion/folder"
-  touch "$WORK/completion/"{a.jmq,B.JMQ,notes.txt,'with blank.jmq'}
-  local tables='B.JMQ,a.jmq,folder,with blank.jmq' any='B.JMQ,a.jmq,folder,notes.txt,with blank.jmq'
-  check_completion '--help,--version,build,check,dump' jmq ''
+  touch "$WORK/completion/"{a.jmq,B.JMQ,notes.txt,'with blank.jmq',de.po,ru.XLF}
+  local tables='B.JMQ,a.jmq,folder,with blank.jmq' any='B.JMQ,a.jmq,de.po,folder,notes.txt,ru.XLF,with blank.jmq'
+  local catalogues='de.po,folder,ru.XLF'
+  check_completion '--help,--version,build,check,dump,export,import' jmq ''
   check_completion 'check' jmq ch
   check_completion "$tables" jmq dump ''
   check_completion '--,--codepage,--raw' jmq dump -
@@ -164,6 +165,15 @@ check_bash_completion() {
   check_completion "$tables" jmq check -- ''
   check_completion '' jmq check -- -
   check_completion '' jmq frobnicate ''
+  check_completion "$tables" jmq export ''
+  check_completion "$catalogues" jmq export a.jmq -o ''
+  check_completion "$tables" jmq export --translation ''
+  check_completion 'po,xliff' jmq export --format ''
+  check_completion "$pages,windows-1257,windows-1258,windows-874" jmq import --source-codepage ''
+  check_completion "$tables" jmq import --codepage cp1251 ''
+  check_completion "$catalogues" jmq import --codepage cp1251 a.jmq ''
+  check_completion "$tables" jmq import a.jmq de.po -o ''
+  check_completion '--,--codepage,--output,--source-codepage,-o' jmq import -
 }
 
 check_file_list

@@ -1,0 +1,158 @@
+// jmq export and jmq import of a table of 1,000,000 entries, as PO and as XLIFF, each timed as a
+// process against `jmq dump` of the same table: the catalogue commands should cost a few dumps.
+// The times are the processes' CPU time (user and system), which holds up on a busy machine.
+#include "TableWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+constexpr std::size_t kEntries = 1'000'000;
+constexpr int kRepetitions = 3;
+// Each command at most this many times the dump.
+constexpr double kLimit = 5;
+
+std::string temporaryName(const char *suffix) {
+  char name[] = "/tmp/bench_catalogue_XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) std::abort();
+  close(fd);
+  std::remove(name);
+  return std::string(name) + suffix;
+}
+
+void writeFile(const std::string &path, const std::string &bytes) {
+  FILE *f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) std::abort();
+}
+
+// A table of kEntries entries with names of their own and texts of 15 to 25 letters and blanks,
+// a few of them upper-half letters, as a game's texts are.
+std::string tableImage(unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> letter(0, 29);
+  std::uniform_int_distribution<int> length(15, 25);
+  std::vector<std::string> lines;
+  lines.reserve(kEntries);
+  for (std::size_t i = 0; i < kEntries; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, i + 1 == kEntries ? "LAST" : "T%06zx", i);
+    std::string line = "[" + std::string(name) + "] ";
+    for (int n = length(rng); n > 0; --n) {
+      const int c = letter(rng);
+      line.push_back(c < 26 ? static_cast<char>('a' + c) : c < 28 ? ' ' : '\xE9');
+    }
+    lines.push_back(std::move(line));
+  }
+  return buildTable(lines);
+}
+
+struct Files {
+  std::string source = temporaryName(".jmq"), translation = temporaryName(".jmq");
+  std::string po = temporaryName(".po"), xliff = temporaryName(".xlf"), out = temporaryName(".jmq");
+  Files() {
+    writeFile(source, tableImage(1));
+    writeFile(translation, tableImage(2));
+  }
+  ~Files() {
+    for (const std::string *path : {&source, &translation, &po, &xliff, &out}) std::remove(path->c_str());
+  }
+};
+
+Files &files() {
+  static Files f;
+  return f;
+}
+
+double seconds(const timeval &t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+// The CPU time of jmq run with `args`, its standard output going to /dev/null.
+double jmqCpuSeconds(std::vector<std::string> args) {
+  args.insert(args.begin(), JMQ_EXECUTABLE);
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
+  int status = 0;
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void timeJmq(benchmark::State &state, const std::vector<std::string> &args) {
+  for (auto _ : state) state.SetIterationTime(jmqCpuSeconds(args));
+}
+
+void BM_DumpProcess(benchmark::State &state) { timeJmq(state, {"dump", files().source}); }
+void BM_ExportPoProcess(benchmark::State &state) {
+  timeJmq(state, {"export", files().source, "--translation", files().translation, "-o", files().po});
+}
+void BM_ExportXliffProcess(benchmark::State &state) {
+  timeJmq(state, {"export", files().source, "--translation", files().translation, "-o", files().xliff});
+}
+// The imports read the catalogues that the exports wrote, which run first.
+void BM_ImportPoProcess(benchmark::State &state) {
+  timeJmq(state, {"import", files().source, files().po, "-o", files().out});
+}
+void BM_ImportXliffProcess(benchmark::State &state) {
+  timeJmq(state, {"import", files().source, files().xliff, "-o", files().out});
+}
+
+BENCHMARK(BM_DumpProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_ExportPoProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_ExportXliffProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_ImportPoProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_ImportXliffProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+
+// Keeps each benchmark's median so that the ratios can be printed at the end.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &run : runs)
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> medians;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto dump = reporter.medians.find("BM_DumpProcess");
+  if (dump == reporter.medians.end() || dump->second <= 0) return 0;
+  std::printf("\nRatios on %zu entries, CPU time of the processes:\n", kEntries);
+  for (const char *name : {"BM_ExportPoProcess", "BM_ExportXliffProcess", "BM_ImportPoProcess", "BM_ImportXliffProcess"}) {
+    const auto t = reporter.medians.find(name);
+    if (t == reporter.medians.end()) continue;
+    const double ratio = t->second / dump->second;
+    std::printf("%-22s %6.2fx BM_DumpProcess  (limit %gx) %s\n", name, ratio, kLimit, ratio <= kLimit ? "ok" : "OVER");
+  }
+  benchmark::Shutdown();
+  return 0;
+}
