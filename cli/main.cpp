@@ -1,7 +1,9 @@
-// jmq: dump, build and check text table files from the command line.
+// jmq: dump, build, check, compare and merge text table files from the command line.
 #include "Arguments.h"
 #include "CliFailure.h"
 #include "Commands.h"
+#include "TableDiff.h"
+#include "TableMerge.h"
 #include "TableFile.h"
 #include "Usage.h"
 
@@ -36,6 +38,10 @@ ExitCode run(const Invocation &inv) {
     return runBuild(inv);
   case Command::Check:
     return runCheck(inv);
+  case Command::Diff:
+    return runDiff(inv);
+  case Command::Merge:
+    return runMerge(inv);
   }
   return ExitCode::Error;
 }

@@ -1,0 +1,113 @@
+#include "TableEntries.h"
+
+#include "CliFailure.h"
+#include "CodePageChoice.h"
+#include "Input.h"
+#include "TableReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// git names the side of a change that has no file /dev/null, and gives an empty base file when
+// both sides added one.
+bool holdsNothing(const std::string &file) {
+  if (file == "/dev/null") return true;
+  struct stat status {};
+  return file != "-" && ::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0;
+}
+
+// A text holding "]" is kept as it is by a merge and compared as it is by a diff; what else the
+// reader finds would be lost by any table written again.
+void warnAboutLosses(const TableReader &reader) {
+  for (const EntryChange &change : reader.changes())
+    if (change.kind != EntryChange::Kind::BracketInText)
+      warn(reader.fileName() + ": warning: entry " + std::to_string(change.entry) + ": " + describeChange(change));
+}
+
+std::uint64_t nameNumber(std::string_view name) {
+  std::uint64_t number = 0;
+  std::memcpy(&number, name.data(), std::min(name.size(), sizeof number));
+  return number;
+}
+
+} // namespace
+
+TableEntries TableEntries::read(const std::string &file, const Invocation &inv, LineBreaks lineBreaks) {
+  TableEntries table;
+  table.m_bytes = std::make_unique<std::string>();
+  if (holdsNothing(file)) {
+    table.m_fileName = file;
+    if (inv.encoding != Encoding::Raw) table.m_codePage = inv.codePage;
+    return table;
+  }
+  const TableFile tableFile = readTable(file);
+  const TableReader &reader = tableFile.reader();
+  table.m_fileName = reader.fileName();
+  if (lineBreaks == LineBreaks::Refused && !reader.entriesWithLineBreaks().empty())
+    throw CliFailure(reader.fileName() + ": entry " + std::to_string(reader.entriesWithLineBreaks().front()) +
+                     ": its name or text holds a line break, so it cannot be shown as one line");
+  table.m_codePage = codePageOfTable(inv, reader);
+  warnAboutLosses(reader);
+
+  // The lines first, then views into them: the buffer holds them all without moving.
+  std::string &bytes = *table.m_bytes;
+  bytes.reserve(reader.lineBytes());
+  std::vector<std::size_t> ends(reader.count());
+  for (std::size_t i = 0; i < reader.count(); ++i) {
+    reader.appendLine(bytes, i);
+    ends[i] = bytes.size();
+  }
+  table.m_entries.reserve(reader.count());
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < reader.count(); ++i) {
+    // "[" NAME "] " TEXT, the name as long as the key record's.
+    const std::size_t nameSize = reader.name(i).size();
+    const std::string_view line(bytes.data() + start, ends[i] - start);
+    table.m_entries.push_back({line.substr(1, nameSize), line.substr(nameSize + 3)});
+    start = ends[i];
+  }
+  table.sortSlots();
+  return table;
+}
+
+void TableEntries::sortSlots() {
+  m_slots.resize(m_entries.size());
+  for (std::size_t i = 0; i < m_entries.size(); ++i)
+    m_slots[i] = {nameNumber(m_entries[i].name), static_cast<std::uint32_t>(i)};
+  std::sort(m_slots.begin(), m_slots.end(),
+            [](const Slot &a, const Slot &b) { return a.name != b.name ? a.name < b.name : a.entry < b.entry; });
+}
+
+void TableEntries::appendLine(std::string &out, std::size_t i) const {
+  const TableEntry &entry = m_entries[i];
+  std::string line;
+  line.reserve(entry.name.size() + entry.text.size() + 3);
+  line.append("[").append(entry.name).append("] ").append(entry.text);
+  if (!m_codePage) {
+    out += line;
+    return;
+  }
+  codepage::CodePage::of(*m_codePage).appendUtf8(out, line);
+}
+
+// Both slot lists are sorted by name and entry: runs of one name pair up in order, so that the
+// n-th entry of a name meets the n-th of the other table.
+std::vector<std::uint32_t> TableEntries::partnersIn(const TableEntries &other) const {
+  std::vector<std::uint32_t> partners(m_entries.size(), kNone);
+  std::size_t a = 0, b = 0;
+  while (a < m_slots.size() && b < other.m_slots.size()) {
+    if (m_slots[a].name < other.m_slots[b].name) {
+      ++a;
+    } else if (other.m_slots[b].name < m_slots[a].name) {
+      ++b;
+    } else {
+      partners[m_slots[a].entry] = other.m_slots[b].entry;
+      ++a;
+      ++b;
+    }
+  }
+  return partners;
+}
