@@ -145,7 +145,7 @@ check_bash_completion() {
   mkdir -p "$WORK/completion/folder"
   touch "$WORK/completion/"{a.jmq,B.JMQ,notes.txt,'with blank.jmq'}
   local tables='B.JMQ,a.jmq,folder,with blank.jmq' any='B.JMQ,a.jmq,folder,notes.txt,with blank.jmq'
-  check_completion '--help,--version,build,check,dump' jmq ''
+  check_completion '--help,--version,build,check,diff,dump,merge' jmq ''
   check_completion 'check' jmq ch
   check_completion "$tables" jmq dump ''
   check_completion '--,--codepage,--raw' jmq dump -
@@ -163,6 +163,11 @@ check_bash_completion() {
   check_completion "$any" jmq check --lines ''
   check_completion "$tables" jmq check -- ''
   check_completion '' jmq check -- -
+  check_completion "$tables" jmq diff a.jmq ''
+  check_completion '--,--codepage,--raw' jmq diff -
+  check_completion "$tables" jmq merge a.jmq a.jmq ''
+  check_completion '--,--codepage,--output,--raw,-o' jmq merge -
+  check_completion "$tables" jmq merge -o ''
   check_completion '' jmq frobnicate ''
 }
 
