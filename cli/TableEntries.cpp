@@ -3,10 +3,13 @@
 #include "CliFailure.h"
 #include "CodePageChoice.h"
 #include "Input.h"
+#include "MemoryAdvice.h"
 #include "TableReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <numeric>
 #include <sys/stat.h>
 
 namespace {
@@ -25,6 +28,14 @@ void warnAboutLosses(const TableReader &reader) {
   for (const EntryChange &change : reader.changes())
     if (change.kind != EntryChange::Kind::BracketInText)
       warn(reader.fileName() + ": warning: entry " + std::to_string(change.entry) + ": " + describeChange(change));
+}
+
+// Room for `count` elements, in huge pages where the system offers them: a table of a million
+// entries fills tens of megabytes, whose first touch through small pages costs more than the
+// work done on them.
+template <class T> void reserveLarge(std::vector<T> &elements, std::size_t count) {
+  elements.reserve(count);
+  adviseHugePages(reinterpret_cast<char *>(elements.data()), elements.capacity() * sizeof(T));
 }
 
 std::uint64_t nameNumber(std::string_view name) {
@@ -52,33 +63,46 @@ TableEntries TableEntries::read(const std::string &file, const Invocation &inv, 
   table.m_codePage = codePageOfTable(inv, reader);
   warnAboutLosses(reader);
 
-  // The lines first, then views into them: the buffer holds them all without moving.
+  // Room for every line at once: appending within it never moves the bytes, so that the views
+  // into lines taken so far stay true.
   std::string &bytes = *table.m_bytes;
   bytes.reserve(reader.lineBytes());
-  std::vector<std::size_t> ends(reader.count());
+  adviseHugePages(bytes.data(), bytes.capacity());
+  reserveLarge(table.m_entries, reader.count());
   for (std::size_t i = 0; i < reader.count(); ++i) {
+    const std::size_t start = bytes.size();
     reader.appendLine(bytes, i);
-    ends[i] = bytes.size();
-  }
-  table.m_entries.reserve(reader.count());
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < reader.count(); ++i) {
     // "[" NAME "] " TEXT, the name as long as the key record's.
     const std::size_t nameSize = reader.name(i).size();
-    const std::string_view line(bytes.data() + start, ends[i] - start);
+    const std::string_view line = std::string_view(bytes).substr(start);
     table.m_entries.push_back({line.substr(1, nameSize), line.substr(nameSize + 3)});
-    start = ends[i];
   }
   table.sortSlots();
   return table;
 }
 
+// A radix sort by name, a byte at a time from the lowest: each pass is stable, so entries of
+// one name stay in entry order. Names of a table share most of their bytes (K1234, K1235, ...),
+// and a byte that is the same in every name costs its count and no pass.
 void TableEntries::sortSlots() {
-  m_slots.resize(m_entries.size());
-  for (std::size_t i = 0; i < m_entries.size(); ++i)
-    m_slots[i] = {nameNumber(m_entries[i].name), static_cast<std::uint32_t>(i)};
-  std::sort(m_slots.begin(), m_slots.end(),
-            [](const Slot &a, const Slot &b) { return a.name != b.name ? a.name < b.name : a.entry < b.entry; });
+  const std::size_t count = m_entries.size();
+  reserveLarge(m_slots, count);
+  std::array<std::array<std::size_t, 256>, sizeof(std::uint64_t)> counts{};
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint64_t name = nameNumber(m_entries[i].name);
+    m_slots.push_back({name, static_cast<std::uint32_t>(i)});
+    for (std::size_t byte = 0; byte < counts.size(); ++byte) ++counts[byte][(name >> (8 * byte)) & 0xFF];
+  }
+  std::vector<Slot> sorted;
+  reserveLarge(sorted, count);
+  sorted.resize(count);
+  for (std::size_t byte = 0; byte < counts.size(); ++byte) {
+    std::array<std::size_t, 256> &at = counts[byte];
+    if (std::find(at.begin(), at.end(), count) != at.end()) continue;
+    std::exclusive_scan(at.begin(), at.end(), at.begin(), std::size_t{0});
+    for (const Slot &slot : m_slots) sorted[at[(slot.name >> (8 * byte)) & 0xFF]++] = slot;
+    m_slots.swap(sorted);
+  }
 }
 
 void TableEntries::appendLine(std::string &out, std::size_t i) const {

@@ -22,6 +22,8 @@
 namespace {
 
 constexpr std::uint32_t kNone = TableEntries::kNone;
+// Room for the second entry of this many conflicts, before the result must grow.
+constexpr std::size_t kReservedConflicts = 64;
 constexpr std::string_view kOursMarker = "<<<<<<< ours] ";
 constexpr std::string_view kTheirsMarker = ">>>>>>> theirs] ";
 constexpr std::string_view kOursRemoved = "<<<<<<< ours removed it]";
@@ -64,9 +66,11 @@ public:
     std::stable_sort(after.begin(), after.end(),
                      [&place](const auto &a, const auto &b) { return place(a.first) < place(b.first); });
 
+    m_result.reserve(m_ours.size() + after.size() + 2 * kReservedConflicts);
     auto next = after.begin();
     const auto theirsAfter = [&](std::uint32_t ours) {
-      for (; next != after.end() && next->first == ours; ++next) take({theirsInBase[next->second], kNone, next->second});
+      for (; next != after.end() && next->first == ours; ++next)
+        take({theirsInBase[next->second], kNone, next->second});
     };
     theirsAfter(kNone);
     for (std::uint32_t i = 0; i < m_ours.size(); ++i) {
