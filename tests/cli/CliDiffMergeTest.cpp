@@ -46,6 +46,18 @@ using Lines = std::vector<std::string>;
 
 } // namespace
 
+TEST_F(DiffMerge, HelpShowsDiffAndMerge) {
+  const Result help = jmq({"--help"});
+  EXPECT_NE(help.out.find("\n  jmq diff [--codepage NAME | --raw] OLD NEW\n"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("\n  jmq merge [--codepage NAME | --raw] [-o OUT] BASE OURS THEIRS\n"), std::string::npos)
+      << help.out;
+  for (const char *command : {"diff", "merge"}) {
+    const Result r = jmq({command, "--help"});
+    EXPECT_EQ(r.code, 0) << command;
+    EXPECT_EQ(r.out.rfind(std::string("Usage: jmq ") + command + " ", 0), 0u) << r.out;
+  }
+}
+
 TEST_F(DiffMerge, DiffSaysWhatChangedByNameAndExitsAsDiffDoes) {
   struct Case {
     const char *what;
@@ -62,7 +74,8 @@ TEST_F(DiffMerge, DiffSaysWhatChangedByNameAndExitsAsDiffDoes) {
        {"[A] 1", "[B] 2", "[C] 3", "[D] 4"},
        {"[B] 2", "[C] 3", "[D] 4", "[A] one"},
        "moved   [A] one\nchanged [A] 1\n     to [A] one\n"},
-      {"a repeated name pairs up by occurrence", {"[A] x", "[A] y"}, {"[A] x", "[A] z"}, "changed [A] y\n     to [A] z\n"},
+      {"a repeated name pairs up by occurrence", {"[A] x", "[A] y"}, {"[A] x", "[A] z"},
+       "changed [A] y\n     to [A] z\n"},
       {"a text holding ] is compared as stored", {"[A] a]b"}, {"[A] a]c"}, "changed [A] a]b\n     to [A] a]c\n"},
   };
   for (const Case &c : cases) {
