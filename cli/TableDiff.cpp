@@ -17,12 +17,12 @@ constexpr std::size_t kGitArguments = 7;
 // is the same in both tables (found in n log n by patience sorting). Every other common entry
 // is reported as moved; fewer moves cannot explain the new order.
 std::vector<bool> keptInPlace(const std::vector<std::uint32_t> &oldOfNew) {
-  std::vector<std::uint32_t> tails;                     // new index ending the best run of each length
+  std::vector<std::uint32_t> tails; // the new index that ends the best run of each length
   std::vector<std::uint32_t> before(oldOfNew.size(), kNone); // the entry before it in that run
   for (std::uint32_t j = 0; j < oldOfNew.size(); ++j) {
     if (oldOfNew[j] == kNone) continue;
-    const auto at = std::lower_bound(tails.begin(), tails.end(), oldOfNew[j],
-                                     [&oldOfNew](std::uint32_t tail, std::uint32_t old) { return oldOfNew[tail] < old; });
+    const auto endsBefore = [&oldOfNew](std::uint32_t tail, std::uint32_t old) { return oldOfNew[tail] < old; };
+    const auto at = std::lower_bound(tails.begin(), tails.end(), oldOfNew[j], endsBefore);
     if (at != tails.begin()) before[j] = *(at - 1);
     if (at == tails.end())
       tails.push_back(j);
