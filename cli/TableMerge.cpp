@@ -7,12 +7,17 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 // How the merge orders the result: OURS's entries in OURS's order (git keeps OURS as the file
 // the merge goes into); an entry that only THEIRS holds goes right after the entry before it in
 // THEIRS that OURS holds too (or first, when there is none). A move made in THEIRS alone is not
-// taken: the order of entries does not change what the game finds under a name.
+// taken: moves on both sides could contradict each other, and what the merge must keep is the
+// text under each name.
 //
 // A conflict is written as two entries of its name whose texts begin with a marker ending in
 // "]": the entry line "[NAME] <<<<<<< ours] TEXT" then has a name of more than 8 characters,
