@@ -166,7 +166,9 @@ TEST_F(DiffMerge, MergeTakesEachSidesChangesAndMarksConflicts) {
     EXPECT_EQ(get("out.jmq"), tableOf(c.merged)) << c.what;
     EXPECT_EQ(get("ours.jmq"), tableOf(c.ours)) << c.what << ": -o leaves OURS alone";
     // A written conflict is refused by the check until the user has chosen.
-    if (c.code != 0) EXPECT_EQ(jmq({"check", path("out.jmq")}).code, 1) << c.what;
+    if (c.code != 0) {
+      EXPECT_EQ(jmq({"check", path("out.jmq")}).code, 1) << c.what;
+    }
   }
 }
 
