@@ -14,7 +14,19 @@ Command commandNamed(const std::string &name) {
   if (name == "check") return Command::Check;
   if (name == "export") return Command::Export;
   if (name == "import") return Command::Import;
+  if (name == "diff") return Command::Diff;
+  if (name == "merge") return Command::Merge;
   usageError("unknown command '" + name + "'");
+}
+
+// diff takes OLD and NEW, or the seven arguments git gives an external diff; merge takes BASE,
+// OURS and THEIRS, and writes into OURS unless -o names another file.
+void takeTables(Invocation &inv, const std::string &name, std::vector<std::string> files) {
+  const bool diff = inv.command == Command::Diff;
+  if (diff ? files.size() != 2 && files.size() != 7 : files.size() != 3)
+    usageError(name + ": " + (diff ? "OLD and NEW" : "BASE, OURS and THEIRS") + " are needed, and no more");
+  if (!diff && inv.output.empty() && files[1] == "-") usageError("merge: OURS is standard input, so -o OUT is needed");
+  inv.files = std::move(files);
 }
 
 bool isHelp(const std::string &arg) { return arg == "--help" || arg == "-h"; }
@@ -102,7 +114,7 @@ void parseCommandArguments(Invocation &inv, const std::vector<std::string> &args
       codePageNamed = true;
     } else if (arg == "--lines" && inv.command == Command::Check) {
       inv.checkInput = CheckInput::Lines;
-    } else if ((arg == "-o" || arg == "--output") && inv.command == Command::Build) {
+    } else if ((arg == "-o" || arg == "--output") && (inv.command == Command::Build || inv.command == Command::Merge)) {
       inv.output = value("a file name");
     } else if (!isCatalogueCommand(inv.command) || !takeCatalogueOption(inv, arg, value)) {
       usageError("unknown option '" + arg + "' for " + name);
@@ -113,6 +125,7 @@ void parseCommandArguments(Invocation &inv, const std::vector<std::string> &args
     usageError(name + ": --raw and --codepage exclude each other (--raw lines are in no code page)");
   if (raw) inv.encoding = Encoding::Raw;
   if (isCatalogueCommand(inv.command)) takeCatalogueFiles(inv, files, raw);
+  if (inv.command == Command::Diff || inv.command == Command::Merge) return takeTables(inv, name, std::move(files));
   if (files.empty()) usageError(name + ": no input file given");
   if (files.size() > 1) usageError(name + ": more than one input file given");
   inv.file = files.front();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class Command { Help, Version, Dump, Build, Check, Export, Import };
+enum class Command { Help, Version, Dump, Build, Check, Export, Import, Diff, Merge };
 // How entry lines are written: UTF-8 text whose characters the table holds in a code page (one
 // named, or the one guessed from the texts), or the bytes as the table stores them.
 enum class Encoding { CodePage, GuessedCodePage, Raw };
@@ -35,8 +35,9 @@ struct Invocation {
   codepage::Id codePage = codepage::kDefault; // with Encoding::CodePage
   CheckInput checkInput = CheckInput::Table;
   std::string file;   // the input; "-" is standard input
-  std::string output; // build, and export and import when given
+  std::string output; // build and merge, and export and import when given
   CatalogueOptions catalogue;
+  std::vector<std::string> files; // diff and merge: the tables in the order given
 };
 
 // Throws CliFailure (exit code 2) for a command line that jmq does not understand.

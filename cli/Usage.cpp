@@ -46,6 +46,17 @@ constexpr CommandUsage kCommands[] = {
      "or \"]\", and a catalogue that cannot be read stop the import with exit status 1 and\n"
      "nothing written.\n",
      false},
+    {Command::Diff, "diff", "[--codepage NAME | --raw] OLD NEW",
+     "compare two tables entry by entry, by name; exit 1 when they differ",
+     "\nEntries added, removed, changed (both texts) and moved are printed, one line each.\n"
+     "git's external diff form, PATH OLD OLD-HEX OLD-MODE NEW NEW-HEX NEW-MODE, is taken too;\n"
+     "it exits 0 whether or not the tables differ, as git wants.\n"},
+    {Command::Merge, "merge", "[--codepage NAME | --raw] [-o OUT] BASE OURS THEIRS",
+     "merge by entry name what OURS and THEIRS changed in BASE; exit 1 on conflicts",
+     "  -o, --output OUT  the table to write, in place of OURS\n"
+     "\nA conflicting entry is said on standard error with its three texts and written twice,\n"
+     "as \"[NAME] <<<<<<< ours] TEXT\" and \"[NAME] >>>>>>> theirs] TEXT\": lines that the check\n"
+     "refuses until one is kept, without its marker, and the other deleted.\n"},
 };
 
 constexpr const char *kCodePageOptions =

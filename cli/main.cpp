@@ -1,8 +1,10 @@
-// jmq: dump, build and check text table files from the command line.
+// jmq: dump, build, check, translate, compare and merge text table files from the command line.
 #include "Arguments.h"
 #include "CatalogueCommands.h"
 #include "CliFailure.h"
 #include "Commands.h"
+#include "TableDiff.h"
+#include "TableMerge.h"
 #include "TableFile.h"
 #include "Usage.h"
 
@@ -41,6 +43,10 @@ ExitCode run(const Invocation &inv) {
     return runExport(inv);
   case Command::Import:
     return runImport(inv);
+  case Command::Diff:
+    return runDiff(inv);
+  case Command::Merge:
+    return runMerge(inv);
   }
   return ExitCode::Error;
 }

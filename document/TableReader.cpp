@@ -146,6 +146,12 @@ void TableReader::releaseEntriesBefore(std::size_t first) {
 
 // The check splits a line at its last "]": the text's last one when it has one, else the one
 // after the name. The first two characters and the blank are not examined.
+std::string_view TableReader::name(std::size_t i) const {
+  checkRange(i, i + 1, "name");
+  const std::size_t field = keytable.start + i * texttable::kKeyEntrySize + 4;
+  return image().substr(field, texttable::nameOf(entry(i)).size());
+}
+
 LineShape TableReader::lineShape(std::size_t i) const {
   checkReadable(i, i + 1, "lineShape");
   const TextFacts &text = m_texts[i];

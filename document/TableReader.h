@@ -133,6 +133,9 @@ public:
   // whole file and all its lines at once. Those entries' lines cannot be read afterwards.
   void releaseEntriesBefore(std::size_t first);
 
+  // Entry i's name as its key record holds it: the line's NAME, unless its text holds a "]".
+  std::string_view name(std::size_t i) const;
+
   // What the line check needs of entry i's line, found without making the line.
   LineShape lineShape(std::size_t i) const;
 

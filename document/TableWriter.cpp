@@ -28,15 +28,17 @@ void checkTableLimits(std::uint64_t entries, std::uint64_t textDataBytes) {
                      " bytes; a table's text data can hold at most " + std::to_string(kLimit) + " bytes");
 }
 
+namespace {
+
 // The file is assembled front to back in one buffer of its final size: the key section's
-// length is known from the line count, and each text's offset from the texts before it.
-std::string buildTable(const LineSource &lines) {
+// length is known from the entry count, and each text's offset from the texts before it.
+// `forEachEntry(visit)` calls visit(index, name, text) for every entry in order; it is called
+// twice, once to size the text data and once to write.
+template <class ForEachEntry> std::string buildImage(std::size_t count, const ForEachEntry &forEachEntry) {
   std::uint64_t dataLength = 0;
-  forEachLine(lines, [&](std::size_t, std::string_view line) {
-    dataLength += writtenSize(gettext(line));
-  });
-  checkTableLimits(lines.size(), dataLength);
-  const std::uint64_t keyLength = std::uint64_t{texttable::kKeyEntrySize} * lines.size();
+  forEachEntry([&](std::size_t, std::string_view, std::string_view text) { dataLength += writtenSize(text); });
+  checkTableLimits(count, dataLength);
+  const std::uint64_t keyLength = std::uint64_t{texttable::kKeyEntrySize} * count;
 
   const std::size_t keyStart = texttable::kHeaderSize;
   const std::size_t dataStart = keyStart + keyLength + texttable::kHeaderSize;
@@ -48,8 +50,7 @@ std::string buildTable(const LineSource &lines) {
   putHeader(image.data() + keyStart + keyLength, texttable::kDataTag, static_cast<std::uint32_t>(dataLength));
 
   std::uint32_t offset = 0;
-  forEachLine(lines, [&](std::size_t i, std::string_view line) {
-    const auto [name, text] = splitEntryLine(line);
+  forEachEntry([&](std::size_t i, std::string_view name, std::string_view text) {
     if (name.size() > texttable::kNameSize)
       throw TableError("Line " + std::to_string(i) + " has a key name longer than 8 characters");
     char *record = image.data() + keyStart + i * texttable::kKeyEntrySize;
@@ -59,6 +60,23 @@ std::string buildTable(const LineSource &lines) {
     offset += static_cast<std::uint32_t>(writetext(image.data() + dataStart + offset, text));
   });
   return image;
+}
+
+} // namespace
+
+std::string buildTable(const LineSource &lines) {
+  return buildImage(lines.size(), [&lines](const auto &visit) {
+    forEachLine(lines, [&](std::size_t i, std::string_view line) {
+      const auto [name, text] = splitEntryLine(line);
+      visit(i, name, text);
+    });
+  });
+}
+
+std::string buildTable(std::span<const TableEntry> entries) {
+  return buildImage(entries.size(), [entries](const auto &visit) {
+    for (std::size_t i = 0; i < entries.size(); ++i) visit(i, entries[i].name, entries[i].text);
+  });
 }
 
 std::string buildTable(std::span<const std::string> lines) { return buildTable(StringLines(lines)); }

@@ -14,6 +14,15 @@
 std::string buildTable(const LineSource &lines);
 std::string buildTable(std::span<const std::string> lines);
 
+// An entry as the file holds it: a name of at most 8 characters and its text.
+struct TableEntry {
+  std::string_view name, text;
+};
+// The file image of the entries, in their order: names and texts are stored as they are, so
+// that a text holding "]" is kept, and no check is made. Throws TableError for a name over 8
+// characters and as above.
+std::string buildTable(std::span<const TableEntry> entries);
+
 // Throws TableError when a table of `entries` entries and `textDataBytes` bytes of text
 // data exceeds the format's 32-bit section lengths and offsets.
 void checkTableLimits(std::uint64_t entries, std::uint64_t textDataBytes);

@@ -42,6 +42,17 @@ TEST(TableWriter, OffsetsStayTrueWhenATextHoldsAZeroCharacter) {
   EXPECT_EQ(TableReader(image, "t").lines(), (std::vector<std::string>{"[A] ab", "[B] e"}));
 }
 
+TEST(TableWriter, EntriesAreStoredAsGivenAndReadBackByName) {
+  // A text may hold "]" and a name may be empty: no line split stands between them and the file.
+  const std::vector<TableEntry> entries = {{"A", "x]y"}, {"", "t"}, {"ABCDEFGH", ""}};
+  const std::string image = buildTable(entries);
+  EXPECT_EQ(image, file(key(0, "A") + key(8, "") + key(12, "ABCDEFGH"), text("x]y") + text("t") + text("")));
+  const TableReader reader(image, "t");
+  for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(reader.name(i), entries[i].name) << i;
+  const std::vector<TableEntry> tooLong = {{"A", "a"}, {"ABCDEFGHI", "b"}};
+  EXPECT_THROW(buildTable(tooLong), TableError);
+}
+
 TEST(TableWriter, RefusesDocumentsBeyondTheFormatsThirtyTwoBitLimits) {
   const std::uint64_t maxEntries = 0xFFFFFFFFu / 12, maxData = 0xFFFFFFFFu;
   EXPECT_NO_THROW(checkTableLimits(maxEntries, maxData));

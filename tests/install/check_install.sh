@@ -146,7 +146,7 @@ check_bash_completion() {
   touch "$WORK/completion/"{a.jmq,B.JMQ,notes.txt,'with blank.jmq',de.po,ru.XLF}
   local tables='B.JMQ,a.jmq,folder,with blank.jmq' any='B.JMQ,a.jmq,de.po,folder,notes.txt,ru.XLF,with blank.jmq'
   local catalogues='de.po,folder,ru.XLF'
-  check_completion '--help,--version,build,check,dump,export,import' jmq ''
+  check_completion '--help,--version,build,check,diff,dump,export,import,merge' jmq ''
   check_completion 'check' jmq ch
   check_completion "$tables" jmq dump ''
   check_completion '--,--codepage,--raw' jmq dump -
@@ -164,6 +164,11 @@ check_bash_completion() {
   check_completion "$any" jmq check --lines ''
   check_completion "$tables" jmq check -- ''
   check_completion '' jmq check -- -
+  check_completion "$tables" jmq diff a.jmq ''
+  check_completion '--,--codepage,--raw' jmq diff -
+  check_completion "$tables" jmq merge a.jmq a.jmq ''
+  check_completion '--,--codepage,--output,--raw,-o' jmq merge -
+  check_completion "$tables" jmq merge -o ''
   check_completion '' jmq frobnicate ''
   check_completion "$tables" jmq export ''
   check_completion "$catalogues" jmq export a.jmq -o ''
