@@ -31,9 +31,12 @@ void refuseControlCharacters(const std::string &text, const CatalogueMessage &me
 struct FreeWriter {
   void operator()(xmlTextWriterPtr writer) const { xmlFreeTextWriter(writer); }
 };
-struct FreeBuffer {
-  void operator()(xmlBufferPtr buffer) const { xmlBufferFree(buffer); }
-};
+// The writer's output, appended to a string that grows as strings do: libxml2's own memory
+// buffer grows by what each write needs, which moves a large catalogue again at every write.
+int appendTo(void *text, const char *bytes, int length) {
+  static_cast<std::string *>(text)->append(bytes, static_cast<std::size_t>(length));
+  return length;
+}
 
 // Every id once: a name's first message takes the name itself, later ones a number after it.
 std::vector<std::string> uniqueIds(const std::vector<CatalogueMessage> &messages) {
@@ -180,8 +183,15 @@ Catalogue readXliff(const std::string &text, const std::string &name) {
 }
 
 std::string writeXliff(const Catalogue &catalogue) {
-  const std::unique_ptr<xmlBuffer, FreeBuffer> buffer(xmlBufferCreate());
-  const std::unique_ptr<xmlTextWriter, FreeWriter> writer(xmlNewTextWriterMemory(buffer.get(), 0));
+  std::string text;
+  xmlOutputBufferPtr output = xmlOutputBufferCreateIO(appendTo, nullptr, &text, nullptr);
+  if (!output) throw CatalogueError("cannot write the catalogue: out of memory");
+  // The writer owns the output from here on, and closes it when it is freed.
+  std::unique_ptr<xmlTextWriter, FreeWriter> writer(xmlNewTextWriter(output));
+  if (!writer) {
+    xmlOutputBufferClose(output);
+    throw CatalogueError("cannot write the catalogue: out of memory");
+  }
   xmlTextWriterPtr w = writer.get();
   xmlTextWriterSetIndent(w, 1);
   xmlTextWriterSetIndentString(w, x("  "));
@@ -205,7 +215,6 @@ std::string writeXliff(const Catalogue &catalogue) {
   const std::vector<std::string> ids = uniqueIds(catalogue.messages);
   for (std::size_t i = 0; i < ids.size(); ++i) writeUnit(w, catalogue.messages[i], ids[i]);
   if (xmlTextWriterEndDocument(w) < 0) throw CatalogueError("cannot write the catalogue: out of memory");
-  xmlTextWriterFlush(w);
-  return {reinterpret_cast<const char *>(xmlBufferContent(buffer.get())),
-          static_cast<std::size_t>(xmlBufferLength(buffer.get()))};
+  writer.reset(); // flushes the rest into `text`
+  return text;
 }
