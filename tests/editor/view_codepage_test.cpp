@@ -280,7 +280,9 @@ TEST(CellFontTest, EveryLetterHasAGlyphInTheFontItIsDrawnWith) {
       EXPECT_TRUE(font.rawFont(cell.font).supportsCharacter(ch)) << font.rawFont(cell.font).familyName().toStdString();
       EXPECT_NE(cell.glyph, 0u);
     }
-    if (id == Id::Windows1252) EXPECT_EQ(font.rawFontCount(), 1);
+    if (id == Id::Windows1252) {
+      EXPECT_EQ(font.rawFontCount(), 1);
+    }
   }
 }
 
