@@ -25,7 +25,8 @@ constexpr CommandUsage kCommands[] = {
 
 constexpr const char *kCodePageOptions =
     "  --codepage NAME   the code page that holds the lines' characters in the table\n"
-    "  --raw             the lines are the bytes as the table stores them, in no code page\n";
+    "  --raw             the lines are the bytes as the table stores them, in no code page\n"
+    "  -h, --help        this help\n";
 
 constexpr const char *kFooter =
     "FILE may be - for standard input. Line numbers in messages count from 0.\n"
