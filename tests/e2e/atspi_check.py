@@ -113,7 +113,10 @@ def main():
     check("the caret starts at offset 0", 0, text.caretOffset)
 
     # Follow the caret and the typing.
-    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Velkmar JMQ editor$"],
+    # The window is found by its title, which names the table.
+    check("the window's title names the table", "table.jmq \u2013 Velkmar JMQ editor",
+          getattr(first(app, lambda n: n.getRole() == pyatspi.ROLE_FRAME), "name", None))
+    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^table\\.jmq .* Velkmar JMQ editor$"],
                             capture_output=True, text=True, timeout=30).stdout.split()[0]
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False)
     keys("ctrl+End")
