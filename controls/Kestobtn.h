@@ -132,6 +132,9 @@ private:
   // The widget's font, or a smaller size of it when the caption would not fit inside the
   // focus rectangle.
   QFont captionFont() const;
+  // The stored font colour, or the palette's text colour where the stored one would be
+  // unreadable on the face.
+  QColor captionInk() const;
   QImage render(qreal ratio) const;
   void paintCaption(QImage &canvas, const QFont &face, QPoint at) const;
   void paintGlyph(QImage &canvas, QPoint at) const;

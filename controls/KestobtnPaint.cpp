@@ -3,11 +3,13 @@
 // exactly (lines, the focus rectangle, the keyed glyph copy, the grey level) go through gdi::.
 // The buffer has the screen's device pixels: on a screen that scales, the caption is drawn at
 // its full resolution and every frame pixel is a sharp block (GdiPixels.h).
+#include "Contrast.h"
 #include "GdiPixels.h"
 #include "Kestobtn.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <cmath>
@@ -51,6 +53,17 @@ QFont TKestobtn::captionFont() const {
   return f;
 }
 
+QColor TKestobtn::captionInk() const {
+  const QColor face = toQColor(m_color);
+  const QColor stored = toQColor(m_fontColor);
+  if (contrast::ratio(stored, face) >= contrast::kText) return stored;
+  // A stored colour made for a light face (black on the system's button face) vanishes on a
+  // dark one; the palette's own text colour is made for its face. It is the application's
+  // palette, which the scheme colours of the stored settings resolve through too.
+  const QColor text = QGuiApplication::palette().color(QPalette::ButtonText);
+  return contrast::ratio(text, face) > contrast::ratio(stored, face) ? text : stored;
+}
+
 QImage TKestobtn::render(qreal ratio) const {
   const int W = width();
   const int H = height();
@@ -84,7 +97,7 @@ void TKestobtn::paintCaption(QImage &canvas, const QFont &face, QPoint at) const
   painter.setFont(face);
   const int baseline = at.y() + QFontMetrics(face).ascent();
   if (m_enabled) {
-    painter.setPen(toQColor(m_fontColor));
+    painter.setPen(captionInk());
     painter.drawText(at.x(), baseline, m_caption);
     return;
   }

@@ -3,11 +3,71 @@
 
 #include "WindowFixture.h"
 
+#include "Contrast.h"
+#include "TColor.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QMap>
+#include <QPalette>
 #include <QTimer>
+
+#include <map>
+#include <string>
+
+namespace {
+
+// A dark desktop's colours for the time of a test.
+class DarkPalette {
+public:
+  DarkPalette() : m_saved(QApplication::palette()) {
+    QPalette dark;
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+      dark.setColor(role, QColor(45, 45, 48));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+      dark.setColor(role, QColor(230, 230, 230));
+    dark.setColor(QPalette::Light, QColor(80, 80, 85));
+    dark.setColor(QPalette::Dark, QColor(25, 25, 27));
+    QApplication::setPalette(dark);
+  }
+  ~DarkPalette() { QApplication::setPalette(m_saved); }
+  DarkPalette(const DarkPalette &) = delete;
+  DarkPalette &operator=(const DarkPalette &) = delete;
+
+private:
+  QPalette m_saved;
+};
+
+// The colour that covers most of `image`'s pixels in `area` (the face), and the one that covers
+// most of the rest (the ink of a picture's strokes: their solid pixels, not their smoothed edges).
+std::pair<QColor, QColor> faceAndInk(const QImage &image, const QRect &area) {
+  QMap<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y) | 0xFF000000u];
+  QRgb face = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > counts.value(face)) face = it.key();
+  counts.remove(face);
+  QRgb ink = face;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > counts.value(ink)) ink = it.key();
+  return {QColor(face), QColor(ink)};
+}
+
+// The pixel of `area` that stands out most from `face`: the solid colour of a caption's letters,
+// whose smoothed edges are mixtures of it and the face.
+QColor strongestInk(const QImage &image, const QRect &area, const QColor &face) {
+  QColor strongest = face;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (contrast::ratio(QColor(image.pixel(x, y)), face) > contrast::ratio(strongest, face))
+        strongest = QColor(image.pixel(x, y));
+  return strongest;
+}
+
+} // namespace
 
 using WindowLook = WindowFixture;
 
@@ -65,4 +125,45 @@ TEST_F(WindowLook, TitleNamesTheTableAndItsUnsavedEdits) {
 
   action("FileNewItem")->trigger();
   EXPECT_EQ(form->windowTitle(), program);
+}
+
+// On a dark desktop the undo and redo arrows (dark blue, made for a light face) and the close
+// caption (stored black) are drawn so that they stand out from the face; on the light face every
+// pixel is as before.
+TEST_F(WindowLook, ArrowsAndCloseCaptionStandOutOnADarkFace) {
+  // The close button's face inside its frame; the arrows' 16 x 16 pictures on their buttons.
+  const QRect picture(3, 3, 17, 17);
+  const auto looks = [](TForm1 &window) {
+    componentOf<QWidget>(window, "erroroutput")->show();
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    std::map<std::string, QImage> shots;
+    for (const char *name : {"undobutton", "redobutton", "Kestobtn1"})
+      shots[name] = componentOf<QWidget>(window, name)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return shots;
+  };
+  auto light = looks(*form);
+  const QRect closeInside(2, 2, light["Kestobtn1"].width() - 4, light["Kestobtn1"].height() - 4);
+  const QColor arrowBlue(20, 60, 160);
+  EXPECT_EQ(faceAndInk(light["undobutton"], picture).second, arrowBlue);
+  EXPECT_EQ(faceAndInk(light["redobutton"], picture).second, arrowBlue);
+  // Black as stored, smoothed: the caption's darkest pixels are a dark neutral grey.
+  const QColor lightCaption = strongestInk(light["Kestobtn1"], closeInside, toQColor(clBtnFace));
+  EXPECT_TRUE(lightCaption.red() == lightCaption.green() && lightCaption.green() == lightCaption.blue() &&
+              lightCaption.red() < 40)
+      << lightCaption.name().toStdString();
+
+  // A window started on a dark desktop.
+  const DarkPalette dark;
+  const auto darkWindow = makeWindow();
+  auto shots = looks(*darkWindow);
+  for (const char *name : {"undobutton", "redobutton"}) {
+    const auto [face, ink] = faceAndInk(shots[name], picture);
+    EXPECT_LT(face.lightness(), 80) << name << " on " << face.name().toStdString();
+    EXPECT_GE(contrast::ratio(face, ink), contrast::kPicture)
+        << name << ": " << ink.name().toStdString() << " on " << face.name().toStdString();
+  }
+  const QColor face = toQColor(clBtnFace);
+  const QColor ink = strongestInk(shots["Kestobtn1"], closeInside, face);
+  EXPECT_GE(contrast::ratio(face, ink), contrast::kText) << ink.name().toStdString();
 }
