@@ -6,13 +6,18 @@
 #include "Contrast.h"
 #include "TColor.h"
 
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QMap>
 #include <QPalette>
+#include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 
 #include <map>
 #include <string>
@@ -166,4 +171,28 @@ TEST_F(WindowLook, ArrowsAndCloseCaptionStandOutOnADarkFace) {
   const QColor face = toQColor(clBtnFace);
   const QColor ink = strongestInk(shots["Kestobtn1"], closeInside, face);
   EXPECT_GE(contrast::ratio(face, ink), contrast::kText) << ink.name().toStdString();
+}
+
+// A screen reader hears the toolbar's separators as separators, and each scroll bar and the
+// progress bar by a name of its own.
+TEST_F(WindowLook, SeparatorsScrollBarsAndProgressAreExposed) {
+  for (const char *name : {"ToolbarSep971", "ToolbarSep972", "ToolbarSep973"}) {
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(component<QWidget>(name));
+    ASSERT_NE(iface, nullptr) << name;
+    EXPECT_EQ(iface->role(), QAccessible::Separator) << name;
+  }
+  QStringList names;
+  for (QAbstractScrollArea *area : {static_cast<QAbstractScrollArea *>(editor()), static_cast<QAbstractScrollArea *>(errlist())}) {
+    for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+      QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(bar);
+      ASSERT_NE(iface, nullptr);
+      EXPECT_EQ(iface->role(), QAccessible::ScrollBar);
+      names << iface->text(QAccessible::Name);
+    }
+  }
+  EXPECT_EQ(names, QStringList({"entry lines, vertical", "entry lines, horizontal", "check results, vertical",
+                                "check results, horizontal"}));
+  QAccessibleInterface *progress = QAccessible::queryAccessibleInterface(component<QWidget>("progressbar"));
+  EXPECT_EQ(progress->role(), QAccessible::ProgressBar);
+  EXPECT_EQ(progress->text(QAccessible::Name), "load and save progress");
 }
