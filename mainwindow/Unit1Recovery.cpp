@@ -20,7 +20,9 @@ void TForm1::createSession() {
   const auto edited = [this] {
     m_closeAsksNothing = false;
     m_session->edited();
-    showTitle();
+    // The lines tell of a change before its undo step is recorded, so whether the text differs
+    // from the file is known once the change has ended.
+    QMetaObject::invokeMethod(this, &TForm1::showTitle, Qt::QueuedConnection);
   };
   connect(editor, &TSynEdit::linesEdited, this, edited);
   connect(editor, &TSynEdit::linesReplaced, this, edited);

@@ -109,27 +109,36 @@ TEST_F(WindowLook, FileDialogsStartInTheTablesFolder) {
 TEST_F(WindowLook, TitleNamesTheTableAndItsUnsavedEdits) {
   const QString program = "Velkmar JMQ editor";
   const QString dash = QString(" %1 ").arg(QChar(0x2013));
+  const auto titleBecomes = [](const TForm1 &window, const QString &title) {
+    return waitUntil([&] { return window.windowTitle() == title; }) ? testing::AssertionSuccess()
+                                                                     : testing::AssertionFailure()
+                                                                           << window.windowTitle().toStdString();
+  };
   EXPECT_EQ(form->windowTitle(), program);
   form->openfile(writeTable("first.jmq", {"[A] a"}));
-  EXPECT_EQ(form->windowTitle(), "first.jmq" + dash + program);
-  edit("[B] b\n");
-  EXPECT_EQ(form->windowTitle(), "*first.jmq" + dash + program);
+  EXPECT_TRUE(titleBecomes(*form, "first.jmq" + dash + program));
+  // One typed letter is one change, whose undo step is recorded after the lines tell of it.
+  edit("x");
+  EXPECT_TRUE(titleBecomes(*form, "*first.jmq" + dash + program));
   action("EditUndoItem")->trigger();
-  EXPECT_EQ(form->windowTitle(), "first.jmq" + dash + program);
+  EXPECT_TRUE(titleBecomes(*form, "first.jmq" + dash + program));
+  action("redo1")->trigger();
+  EXPECT_TRUE(titleBecomes(*form, "*first.jmq" + dash + program));
+  action("EditUndoItem")->trigger();
   edit("[B] b\n");
   action("FileSaveItem")->trigger();
-  EXPECT_EQ(form->windowTitle(), "first.jmq" + dash + program);
+  EXPECT_TRUE(titleBecomes(*form, "first.jmq" + dash + program));
   saveAnswer = path("renamed");
   action("FileSaveAsItem")->trigger();
-  EXPECT_EQ(form->windowTitle(), "renamed.jmq" + dash + program);
+  EXPECT_TRUE(titleBecomes(*form, "renamed.jmq" + dash + program));
 
   // A table named without the extension keeps its name.
   const auto second = makeWindow();
   second->openfile(writeTable("second", {"[A] a"}));
-  EXPECT_EQ(second->windowTitle(), "second" + dash + program);
+  EXPECT_TRUE(titleBecomes(*second, "second" + dash + program));
 
   action("FileNewItem")->trigger();
-  EXPECT_EQ(form->windowTitle(), program);
+  EXPECT_TRUE(titleBecomes(*form, program));
 }
 
 // On a dark desktop the undo and redo arrows (dark blue, made for a light face) and the close
