@@ -61,9 +61,11 @@ constexpr CommandUsage kCommands[] = {
 
 constexpr const char *kCodePageOptions =
     "  --codepage NAME   the code page that holds the lines' characters in the table\n"
-    "  --raw             the lines are the bytes as the table stores them, in no code page\n";
+    "  --raw             the lines are the bytes as the table stores them, in no code page\n"
+    "  -h, --help        this help\n";
 constexpr const char *kCataloguePageOption =
-    "  --codepage NAME         the translation's code page; catalogues are UTF-8\n";
+    "  --codepage NAME         the translation's code page; catalogues are UTF-8\n"
+    "  -h, --help              this help\n";
 
 constexpr const char *kFooter =
     "FILE may be - for standard input. Line numbers in messages count from 0.\n"

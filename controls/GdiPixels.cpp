@@ -1,6 +1,7 @@
 #include "GdiPixels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace gdi {
@@ -19,15 +20,14 @@ template <class Change> void forBlock(QImage &image, int x, int y, Change change
   }
 }
 
-void invertPixel(QImage &image, int x, int y) {
-  forBlock(image, x, y, [](QRgb &p) { p = (p & 0xFF000000u) | (~p & 0x00FFFFFFu); });
-}
-
-// The focus outline's dots: a checkerboard anchored at the rectangle's top-left pixel.
-void invertDotted(QImage &image, const Rect &outline, const Rect &part) {
-  for (int y = part.top; y < part.bottom; ++y)
-    for (int x = part.left; x < part.right; ++x)
-      if (((x - outline.left) + (y - outline.top)) % 2 == 0) invertPixel(image, x, y);
+// Inverts the device pixels of columns left to right - 1 and rows top to bottom - 1 that lie
+// in the image.
+void invertDevicePixels(QImage &image, int left, int top, int right, int bottom) {
+  for (int row = std::max(0, top); row < std::min(image.height(), bottom); ++row) {
+    auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
+    for (int column = std::max(0, left); column < std::min(image.width(), right); ++column)
+      line[column] = (line[column] & 0xFF000000u) | (~line[column] & 0x00FFFFFFu);
+  }
 }
 
 } // namespace
@@ -68,10 +68,28 @@ void line(QImage &image, QPoint from, QPoint to, QRgb colour) {
 
 void drawFocusRect(QImage &image, Rect r) {
   if (r.right <= r.left || r.bottom <= r.top) return;
-  invertDotted(image, r, {r.left, r.top, r.right, r.top + 1});
-  invertDotted(image, r, {r.left, r.bottom - 1, r.right, r.bottom});
-  invertDotted(image, r, {r.left, r.top + 1, r.left + 1, r.bottom - 1});
-  invertDotted(image, r, {r.right - 1, r.top + 1, r.right, r.bottom - 1});
+  // The outline is a checkerboard of square dots anchored at its top-left dot. A dot is one
+  // control pixel at ratio 1 and the ratio rounded in device pixels above it, and the outline
+  // holds whole dots: control pixels of unequal blocks (1 and 2 device pixels at 1.5) would
+  // give sides of unequal thickness and dots of unequal length.
+  const int dot = std::max(1, static_cast<int>(std::lround(image.devicePixelRatio())));
+  const int left = edge(image, r.left);
+  const int top = edge(image, r.top);
+  const int across = std::max(1, (edge(image, r.right) - left + dot / 2) / dot);
+  const int down = std::max(1, (edge(image, r.bottom) - top + dot / 2) / dot);
+  const auto invertDot = [&](int i, int j) {
+    if ((i + j) % 2 != 0) return;
+    invertDevicePixels(image, left + i * dot, top + j * dot, left + (i + 1) * dot, top + (j + 1) * dot);
+  };
+  // As GDI: the top and bottom rows span the full width, the sides the rows between them.
+  for (int i = 0; i < across; ++i) {
+    invertDot(i, 0);
+    invertDot(i, down - 1);
+  }
+  for (int j = 1; j < down - 1; ++j) {
+    invertDot(0, j);
+    invertDot(across - 1, j);
+  }
 }
 
 void copyWithKeyColour(QImage &target, QPoint at, const QImage &source, QRgb key, QRgb fill) {

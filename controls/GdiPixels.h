@@ -35,7 +35,8 @@ void line(QImage &image, QPoint from, QPoint to, QRgb colour);
 
 // Inverts every other pixel of the one-pixel outline of `r`, starting with its top-left pixel.
 // Like GDI, the top and bottom rows span the full width and the side columns the rows between
-// them, each inverted once; an empty rectangle draws nothing.
+// them, each inverted once; an empty rectangle draws nothing. On a screen that scales, the dots
+// are squares of the ratio rounded (2 device pixels at 1.5 and 2), the same on all four sides.
 void drawFocusRect(QImage &image, Rect r);
 
 // Copies `source` with its top-left corner at `at`; pixels of the colour `key` become `fill`.

@@ -13,6 +13,7 @@
 #include "KeyCodes.h"
 #include "TColor.h"
 
+#include <QFont>
 #include <QImage>
 #include <QMenu>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 
+class QFontMetrics;
 class TKestobtn;
 
 // The button and shift state are those of KeyCodes.h, shared with the editor.
@@ -121,8 +123,20 @@ private:
   enum class PressKind { Single, Double };
 
   // Painting (KestobtnPaint.cpp), at a screen's device pixel ratio.
+  struct Placement {
+    QPoint caption; // the top-left of the caption's line
+    QPoint glyph;
+  };
+  // Where caption and glyph stand, unpressed, with the caption in a font of these metrics.
+  Placement place(const QFontMetrics &metrics) const;
+  // The widget's font, or a smaller size of it when the caption would not fit inside the
+  // focus rectangle.
+  QFont captionFont() const;
+  // The stored font colour, or the palette's text colour where the stored one would be
+  // unreadable on the face.
+  QColor captionInk() const;
   QImage render(qreal ratio) const;
-  void paintCaption(QImage &canvas, QPoint at) const;
+  void paintCaption(QImage &canvas, const QFont &face, QPoint at) const;
   void paintGlyph(QImage &canvas, QPoint at) const;
   void paintBevel(QImage &canvas) const;
   void paintFlatBorder(QImage &canvas) const;

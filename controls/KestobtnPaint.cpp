@@ -3,10 +3,13 @@
 // exactly (lines, the focus rectangle, the keyed glyph copy, the grey level) go through gdi::.
 // The buffer has the screen's device pixels: on a screen that scales, the caption is drawn at
 // its full resolution and every frame pixel is a sharp block (GdiPixels.h).
+#include "Contrast.h"
 #include "GdiPixels.h"
 #include "Kestobtn.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <cmath>
@@ -14,6 +17,51 @@
 void TKestobtn::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.drawImage(0, 0, render(devicePixelRatioF()));
+}
+
+TKestobtn::Placement TKestobtn::place(const QFontMetrics &metrics) const {
+  const int W = width();
+  const int H = height();
+  const int tw = metrics.horizontalAdvance(m_caption);
+  const int gw = m_glyph.width();
+  // Caption and glyph are centred as one group; every division truncates toward zero.
+  Placement at;
+  at.caption = QPoint(W / 2 - tw / 2 + m_spacer, H / 2 - metrics.height() / 2);
+  if (!m_glyph.isNull()) {
+    at.glyph = QPoint(W / 2 - (gw + tw) / 2 - m_spacer, H / 2 - m_glyph.height() / 2);
+    at.caption.setX((gw - tw) / 2 + W / 2 + m_spacer);
+  }
+  return at;
+}
+
+QFont TKestobtn::captionFont() const {
+  QFont f = font();
+  if (!m_drawFocusrect || m_caption.isEmpty()) return f;
+  // The caption stays inside the dotted outline, also when pressed (one pixel right and down):
+  // a font wider than the one the button was laid out for (a stand-in for a missing family) is
+  // taken a pixel smaller at a time until it fits, down to a size that is still legible.
+  constexpr int kSmallestPixels = 7;
+  const int i = m_inflateFocusRect;
+  const QRect inside(4 - i, 4 - i, width() - 8 + 2 * i, height() - 8 + 2 * i);
+  for (int pixels = QFontInfo(f).pixelSize(); pixels > kSmallestPixels; f.setPixelSize(--pixels)) {
+    const QFontMetrics metrics(f);
+    const QPoint at = place(metrics).caption;
+    const QRect ink = metrics.tightBoundingRect(m_caption).translated(at.x(), at.y() + metrics.ascent());
+    // The pressed caption stands one pixel further right and down.
+    if (inside.adjusted(0, 0, -1, -1).contains(ink)) break;
+  }
+  return f;
+}
+
+QColor TKestobtn::captionInk() const {
+  const QColor face = toQColor(m_color);
+  const QColor stored = toQColor(m_fontColor);
+  if (contrast::ratio(stored, face) >= contrast::kText) return stored;
+  // A stored colour made for a light face (black on the system's button face) vanishes on a
+  // dark one; the palette's own text colour is made for its face. It is the application's
+  // palette, which the scheme colours of the stored settings resolve through too.
+  const QColor text = QGuiApplication::palette().color(QPalette::ButtonText);
+  return contrast::ratio(text, face) > contrast::ratio(stored, face) ? text : stored;
 }
 
 QImage TKestobtn::render(qreal ratio) const {
@@ -24,23 +72,11 @@ QImage TKestobtn::render(qreal ratio) const {
   canvas.setDevicePixelRatio(ratio);
   canvas.fill(toQColor(m_color));
 
-  const QFontMetrics metrics(font());
-  const int tw = metrics.horizontalAdvance(m_caption);
-  const int th = metrics.height();
-  const int gw = m_glyph.width();
-  const int gh = m_glyph.height();
-  // Caption and glyph are centred as one group; every division truncates toward zero.
-  int tx = W / 2 - tw / 2 + m_spacer;
-  int gx = 0;
-  if (!m_glyph.isNull()) {
-    gx = W / 2 - (gw + tw) / 2 - m_spacer;
-    tx = (gw - tw) / 2 + W / 2 + m_spacer;
-  }
-  const int ty = H / 2 - th / 2;
-  const int gy = H / 2 - gh / 2;
-  const int shift = m_down ? 1 : 0;
-  paintCaption(canvas, QPoint(tx + shift, ty + shift));
-  paintGlyph(canvas, QPoint(gx + shift, gy + shift));
+  const QFont captionFace = captionFont();
+  const Placement at = place(QFontMetrics(captionFace));
+  const QPoint shift = m_down ? QPoint(1, 1) : QPoint(0, 0);
+  paintCaption(canvas, captionFace, at.caption + shift);
+  paintGlyph(canvas, at.glyph + shift);
 
   if (m_flat)
     paintFlatBorder(canvas);
@@ -55,13 +91,13 @@ QImage TKestobtn::render(qreal ratio) const {
   return canvas;
 }
 
-void TKestobtn::paintCaption(QImage &canvas, QPoint at) const {
+void TKestobtn::paintCaption(QImage &canvas, const QFont &face, QPoint at) const {
   if (m_caption.isEmpty()) return;
   QPainter painter(&canvas);
-  painter.setFont(font());
-  const int baseline = at.y() + QFontMetrics(font()).ascent();
+  painter.setFont(face);
+  const int baseline = at.y() + QFontMetrics(face).ascent();
   if (m_enabled) {
-    painter.setPen(toQColor(m_fontColor));
+    painter.setPen(captionInk());
     painter.drawText(at.x(), baseline, m_caption);
     return;
   }

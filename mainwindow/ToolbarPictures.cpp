@@ -1,5 +1,8 @@
 #include "ToolbarPictures.h"
 
+#include "Contrast.h"
+#include "TColor.h"
+
 #include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
@@ -57,8 +60,14 @@ private:
 
 QIcon picture(Drawing draw) { return QIcon(new PictureEngine(std::move(draw))); }
 
+// The colour of a picture's outlines and strokes, which must stand out from the button face: as
+// drawn for the light face it was made for, or lighter on a dark face where it would vanish.
+QColor ink(int red, int green, int blue) {
+  return contrast::readableInk(QColor(red, green, blue), toQColor(clBtnFace), contrast::kPicture);
+}
+
 void drawSheet(QPainter &p, const QRectF &r) {
-  p.setPen(QPen(QColor(80, 80, 80), 1));
+  p.setPen(QPen(ink(80, 80, 80), 1));
   p.setBrush(Qt::white);
   p.drawRect(r);
   p.setPen(QPen(QColor(120, 120, 160), 1));
@@ -74,23 +83,23 @@ void drawCurvedArrow(QPainter &p, bool headOnLeft) {
     p.translate(kSize, 0);
     p.scale(-1, 1);
   }
-  p.setPen(QPen(QColor(20, 60, 160), 2.2, Qt::SolidLine, Qt::RoundCap));
+  p.setPen(QPen(ink(20, 60, 160), 2.2, Qt::SolidLine, Qt::RoundCap));
   p.setBrush(Qt::NoBrush);
   QPainterPath arc;
   arc.moveTo(3, 13);
   arc.cubicTo(2, 4, 11, 2, 12.5, 8);
   p.drawPath(arc);
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(20, 60, 160));
+  p.setBrush(ink(20, 60, 160));
   const QPointF head[] = {{9, 7.5}, {15.5, 7.5}, {12.5, 12.5}};
   p.drawPolygon(head, 3);
   p.restore();
 }
 
 void drawGlass(QPainter &p, const QColor &rim) {
-  p.setPen(QPen(QColor(90, 60, 30), 3, Qt::SolidLine, Qt::RoundCap));
+  p.setPen(QPen(ink(90, 60, 30), 3, Qt::SolidLine, Qt::RoundCap));
   p.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
-  p.setPen(QPen(rim, 1.6));
+  p.setPen(QPen(ink(rim.red(), rim.green(), rim.blue()), 1.6));
   p.setBrush(QColor(200, 230, 255));
   p.drawEllipse(QPointF(6.5, 6.5), 4.8, 4.8);
   p.setPen(QPen(Qt::white, 1));
@@ -101,7 +110,7 @@ void drawGlass(QPainter &p, const QColor &rim) {
 
 QIcon openFolder() {
   return picture([](QPainter &p) {
-    p.setPen(QPen(QColor(130, 100, 0), 1));
+    p.setPen(QPen(ink(130, 100, 0), 1));
     p.setBrush(QColor(230, 190, 40));
     QPainterPath back;
     back.moveTo(1.5, 3.5);
@@ -124,7 +133,7 @@ QIcon compactDisc() {
     shine.setColorAt(0, QColor(250, 250, 255));
     shine.setColorAt(0.5, QColor(180, 200, 230));
     shine.setColorAt(1, QColor(200, 170, 220));
-    p.setPen(QPen(QColor(90, 90, 110), 1));
+    p.setPen(QPen(ink(90, 90, 110), 1));
     p.setBrush(shine);
     p.drawEllipse(QPointF(8, 8), 7, 7);
     p.setBrush(QColor(230, 230, 230));
@@ -146,7 +155,7 @@ QIcon redoArrow() {
 
 QIcon scissors() {
   return picture([](QPainter &p) {
-    p.setPen(QPen(QColor(110, 110, 120), 1.4, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(ink(110, 110, 120), 1.4, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(4.5, 1), QPointF(10, 10));
     p.drawLine(QPointF(11.5, 1), QPointF(6, 10));
     p.setPen(QPen(QColor(200, 20, 20), 1.6));
@@ -167,7 +176,7 @@ QIcon twoSheets() {
 QIcon clipboard() {
   return picture([](QPainter &p) {
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(QColor(90, 60, 20), 1));
+    p.setPen(QPen(ink(90, 60, 20), 1));
     p.setBrush(QColor(190, 140, 70));
     p.drawRect(1, 2, 11, 13);
     p.setBrush(QColor(160, 160, 170));
@@ -191,7 +200,7 @@ QIcon magnifierRed() {
 
 QIcon checkSign() {
   return picture([](QPainter &p) {
-    p.setPen(QPen(QColor(120, 0, 0), 1));
+    p.setPen(QPen(ink(120, 0, 0), 1));
     p.setBrush(QColor(220, 20, 20));
     p.drawEllipse(QPointF(8, 8), 7.2, 7.2);
     p.setRenderHint(QPainter::Antialiasing, false);

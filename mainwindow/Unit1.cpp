@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
@@ -29,18 +30,28 @@ TForm1 *Form1 = nullptr;
 
 namespace {
 
-// One entry, shown as and matching *.jmq.
-const QString kFilter = QStringLiteral("*.jmq");
+// Tables by their extension first; any file too, since a table named without the extension is
+// still a table (the desktop tells its type by its first bytes).
+const QStringList kFilters = {QStringLiteral("Text tables (*.jmq)"), QStringLiteral("All files (*)")};
+
+// The folder the file dialogs start in: the current table's, else the working folder.
+QString startFolder(const QString &currentFile) {
+  if (currentFile.isEmpty()) return QDir::currentPath();
+  return QFileInfo(currentFile).absolutePath();
+}
 
 // Both dialogs take any typed name: in the Open dialog a name that names no file then opens
 // nothing; the Save dialog asks before it replaces an existing file. A suggested name opens the
 // dialog in its folder with the name filled in.
-QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &suggested = {}) {
-  QFileDialog dialog(parent, QString(), QString(), kFilter);
+QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &folder,
+                      const QString &suggested = {}) {
+  QFileDialog dialog(parent);
   dialog.setObjectName(mode == QFileDialog::AcceptOpen ? QStringLiteral("OpenDialog1")
                                                        : QStringLiteral("SaveDialog1"));
+  dialog.setNameFilters(kFilters);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDirectory(folder);
   if (!suggested.isEmpty()) {
     const QFileInfo file(suggested);
     dialog.setDirectory(file.absolutePath());
@@ -81,9 +92,11 @@ EditorModel &TForm1::model() const { return editor->model(); }
 
 void TForm1::usePlatformPrompts() {
   const QString title = QApplication::applicationName();
-  prompts.chooseOpenFile = [this] { return runFileDialog(this, QFileDialog::AcceptOpen); };
+  prompts.chooseOpenFile = [this] {
+    return runFileDialog(this, QFileDialog::AcceptOpen, startFolder(currentfile()));
+  };
   prompts.chooseSaveFile = [this](const QString &suggested) {
-    return runFileDialog(this, QFileDialog::AcceptSave, suggested);
+    return runFileDialog(this, QFileDialog::AcceptSave, startFolder(currentfile()), suggested);
   };
   prompts.askSaveChanges = [this, title] {
     const auto answer = QMessageBox::warning(

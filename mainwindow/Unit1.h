@@ -191,6 +191,8 @@ private:
 
   // Unit1Recovery.cpp.
   void createSession();
+  // The title names the current file and whether it holds unsaved edits.
+  void showTitle();
 
   // Unit1CodePage.cpp: the code page the text is shown in.
   void showCodePage(codepage::Id id);

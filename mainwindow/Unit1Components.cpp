@@ -3,6 +3,7 @@
 
 #include "Unit1.h"
 
+#include "AccessibleParts.h"
 #include "ErrorReport.h"
 #include "FindDialogs.h"
 #include "Kestobtn.h"
@@ -54,6 +55,7 @@ QWidget *toolbarSeparator(QToolBar *bar, const char *name) {
   sep->setFrameShape(QFrame::VLine);
   sep->setFrameShadow(QFrame::Sunken);
   sep->setFixedSize(kSeparatorSize, kToolButtonSize);
+  exposeAsSeparator(sep);
   bar->addWidget(sep);
   return sep;
 }
@@ -139,6 +141,7 @@ void TForm1::createPanels() {
   editor = new TSynEdit(client);
   editor->setObjectName(QStringLiteral("editor"));
   editor->setAccessibleName(QStringLiteral("entry lines"));
+  nameScrollBars(editor);
   editor->setFont(pixelFont(QStringLiteral("Courier New"), 12));
   // The editor starts with the window's MaxUndo and Options (kDefaultMaxUndo,
   // kDefaultEditorOptions).
@@ -154,6 +157,7 @@ void TForm1::createPanels() {
   errlist = new QListWidget(erroroutput);
   errlist->setObjectName(QStringLiteral("errlist"));
   errlist->setAccessibleName(QStringLiteral("check results"));
+  nameScrollBars(errlist);
   errlist->setSelectionMode(QAbstractItemView::SingleSelection);
   errlist->setSortingEnabled(false);
   errlist->setUniformItemSizes(true);
@@ -191,6 +195,7 @@ void TForm1::createPanels() {
   strip->setContentsMargins(0, 0, 0, 0);
   progressbar = new TRQV_progressbar(display);
   progressbar->setObjectName(QStringLiteral("progressbar"));
+  progressbar->setAccessibleName(QStringLiteral("load and save progress"));
   progressbar->setSmooth(true);
   progressbar->setElementColor1(clBlue);
   progressbar->setColor1_1(clBtnFace);

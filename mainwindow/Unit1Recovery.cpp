@@ -8,6 +8,7 @@
 #include "NoticeBar.h"
 #include "RecoveryKeeper.h"
 #include "TSynEdit.h"
+#include "WindowTexts.h"
 #include "model/EditorModel.h"
 
 #include <QApplication>
@@ -19,9 +20,14 @@ void TForm1::createSession() {
   const auto edited = [this] {
     m_closeAsksNothing = false;
     m_session->edited();
+    // The lines tell of a change before its undo step is recorded, so whether the text differs
+    // from the file is known once the change has ended.
+    QMetaObject::invokeMethod(this, &TForm1::showTitle, Qt::QueuedConnection);
   };
   connect(editor, &TSynEdit::linesEdited, this, edited);
   connect(editor, &TSynEdit::linesReplaced, this, edited);
+  // A load, a save, New and a restored copy change the name or the save point.
+  connect(m_session, &DocumentSession::currentChanged, this, &TForm1::showTitle);
   // A change is looked at when it happens and when the window becomes active again (a
   // watcher misses some changes); either way it only posts a notice.
   connect(m_session, &DocumentSession::fileActivity, this,
@@ -61,6 +67,11 @@ void TForm1::createSession() {
       },
       Qt::DirectConnection);
 #endif
+}
+
+void TForm1::showTitle() {
+  const Unsaved unsaved = model().buffer().modified() ? Unsaved::Yes : Unsaved::No;
+  setWindowTitle(mainWindowTitle(currentfile(), unsaved));
 }
 
 std::string TForm1::keepEditsForExit() { return m_session->keepEditsForExit(); }

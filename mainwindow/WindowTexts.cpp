@@ -1,5 +1,6 @@
 #include "WindowTexts.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 #include <QtGlobal>
@@ -16,6 +17,13 @@ const char *const kToolkitPage = "https://www.qt.io";
 std::string toolkitVersion() { return std::string("Qt version ") + qVersion(); }
 
 } // namespace
+
+QString mainWindowTitle(const QString &currentFile, Unsaved unsaved) {
+  const QString program = QStringLiteral("Velkmar JMQ editor");
+  if (currentFile.isEmpty()) return program;
+  const QString mark = unsaved == Unsaved::Yes ? QStringLiteral("*") : QString();
+  return mark + QFileInfo(currentFile).fileName() + QStringLiteral(" \u2013 ") + program;
+}
 
 std::vector<std::string> openingText() {
   return {

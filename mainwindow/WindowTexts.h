@@ -1,6 +1,6 @@
 #pragma once
-// The fixed texts of the main window: the editor's opening text, the About box and the short
-// help shown by Help > Contents.
+// The fixed texts of the main window: its title, the editor's opening text, the About box and
+// the short help shown by Help > Contents.
 
 #include "Prompts.h"
 
@@ -8,6 +8,14 @@
 #include <QString>
 #include <string>
 #include <vector>
+
+// Whether the document holds edits that are not in its file.
+enum class Unsaved { No, Yes };
+
+// The window's title: the current table's file name (with "*" before it while there are
+// unsaved edits) and the program's name, so that two windows on two tables can be told apart;
+// the program's name alone when no file is current.
+QString mainWindowTitle(const QString &currentFile, Unsaved unsaved);
 
 // The twelve lines the editor holds before any table is opened. They are no valid table:
 // saving them fails the line check.

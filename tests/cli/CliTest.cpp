@@ -33,7 +33,18 @@ TEST_F(Cli, HelpVersionAndUsageErrors) {
       EXPECT_NE(help.out.find(named), std::string::npos) << args.join(' ').toStdString() << ": " << named;
   }
   EXPECT_NE(jmq({"--help"}).out.find("jmq dump [--codepage NAME | --raw] FILE"), std::string::npos);
-  EXPECT_EQ(jmq({"dump", "--help"}).out.rfind("Usage: jmq dump ", 0), 0u);
+  // Each command answers both spellings with its own usage, wherever they stand among its arguments.
+  for (const char *command : {"dump", "build", "check"}) {
+    for (const char *asked : {"-h", "--help"}) {
+      for (const QStringList &args : {QStringList{command, asked}, QStringList{command, "--raw", "x", asked}}) {
+        const Result help = jmq(args);
+        EXPECT_EQ(help.code, 0) << args.join(' ').toStdString();
+        EXPECT_EQ(help.err, "") << args.join(' ').toStdString();
+        EXPECT_EQ(help.out.rfind(std::string("Usage: jmq ") + command + " ", 0), 0u) << args.join(' ').toStdString();
+        EXPECT_NE(help.out.find("-h, --help"), std::string::npos) << args.join(' ').toStdString();
+      }
+    }
+  }
 
   const QStringList usageErrors[] = {
       {}, {"frobnicate"}, {"--frobnicate"}, {"dump"}, {"dump", "--lines", "x"}, {"dump", "a", "b"},

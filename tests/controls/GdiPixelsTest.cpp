@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -151,5 +153,60 @@ TEST(GdiScaled, ControlPixelsAreBlocksThatTileTheImage) {
     EXPECT_EQ(countInk(image), rows * columns);
     EXPECT_EQ(image.pixel(gdi::edge(image, 2), gdi::edge(image, 4)), kInk);
     EXPECT_EQ(image.pixel(gdi::edge(image, 12), gdi::edge(image, 4)), kPaper) << "the end pixel stays out";
+  }
+}
+
+// The lengths of the runs of equal values along a line of pixels.
+std::vector<int> runLengths(const std::vector<bool> &line) {
+  std::vector<int> runs;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (i == 0 || line[i] != line[i - 1]) runs.push_back(0);
+    ++runs.back();
+  }
+  return runs;
+}
+
+// On a scaling screen the focus outline is as thick on every side, and its dots and gaps are as
+// long, as the ratio rounded (1.5 gave sides of 2 and of 1 device pixels once).
+TEST(GdiScaled, FocusDotsAreEvenOnEverySide) {
+  for (const qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+    SCOPED_TRACE(ratio);
+    QImage image = paper(int(std::ceil(34 * ratio)), int(std::ceil(62 * ratio)));
+    image.setDevicePixelRatio(ratio);
+    gdi::drawFocusRect(image, {3, 3, 31, 59});
+    const int dot = std::max(1, int(std::lround(ratio)));
+    const auto inverted = [&](int x, int y) { return image.pixel(x, y) != kPaper; };
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (inverted(x, y)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_LT(left, right);
+    const auto row = [&](int y, int from, int to) {
+      std::vector<bool> line;
+      for (int x = from; x <= to; ++x) line.push_back(inverted(x, y));
+      return line;
+    };
+    const auto column = [&](int x, int from, int to) {
+      std::vector<bool> line;
+      for (int y = from; y <= to; ++y) line.push_back(inverted(x, y));
+      return line;
+    };
+    const std::vector<bool> nothing(static_cast<std::size_t>(right - left - 2 * dot + 1), false);
+    const std::vector<bool> nothingDown(static_cast<std::size_t>(bottom - top - 2 * dot + 1), false);
+    for (int k = 0; k < dot; ++k) {
+      for (const auto &side : {row(top + k, left, right), row(bottom - k, left, right), column(left + k, top, bottom),
+                               column(right - k, top, bottom)})
+        for (const int length : runLengths(side)) ASSERT_EQ(length, dot) << "line " << k << " of a side";
+    }
+    // Just inside each side nothing is inverted: every side is `dot` thick.
+    EXPECT_EQ(row(top + dot, left + dot, right - dot), nothing);
+    EXPECT_EQ(row(bottom - dot, left + dot, right - dot), nothing);
+    EXPECT_EQ(column(left + dot, top + dot, bottom - dot), nothingDown);
+    EXPECT_EQ(column(right - dot, top + dot, bottom - dot), nothingDown);
   }
 }

@@ -6,6 +6,8 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <cmath>
+#include <string>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -270,8 +272,9 @@ TEST_F(KestobtnPaintTest, DisabledLookEngravesTheCaptionAndGreysTheGlyph) {
 }
 
 // On a screen that scales (the suite runs this test again with QT_SCALE_FACTOR 1.5 and 2),
-// every control pixel of the frame and the focus dots is the block of device pixels whose
-// centres it covers, and the caption is drawn at the device resolution, not enlarged.
+// every control pixel of the frame is the block of device pixels whose centres it covers, the
+// focus dots are the even squares of gdi::drawFocusRect (GdiPixelsTest) and the caption is drawn
+// at the device resolution, not enlarged.
 TEST_F(KestobtnPaintTest, SharpAtTheScreenScale) {
   const qreal ratio = button.devicePixelRatioF();
   if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
@@ -283,12 +286,7 @@ TEST_F(KestobtnPaintTest, SharpAtTheScreenScale) {
   const QImage actual = shot(button);
   ASSERT_EQ(actual.size(), (QSizeF(W, H) * ratio).toSize());
 
-  // The control's pixels: the frame, then the inverted dots of the focus rectangle.
-  QImage control = picture(join({kRing, kInnerUp}));
-  for (int y = 3; y < H - 3; ++y)
-    for (int x = 3; x < W - 3; ++x)
-      if ((x == 3 || x == W - 4 || y == 3 || y == H - 4) && (x + y) % 2 == 0)
-        control.setPixel(x, y, control.pixel(x, y) ^ 0x00FFFFFFu);
+  const QImage control = picture(join({kRing, kInnerUp}));
   QImage expected(actual.size(), QImage::Format_RGB32);
   for (int dy = 0; dy < expected.height(); ++dy)
     for (int dx = 0; dx < expected.width(); ++dx) {
@@ -296,6 +294,7 @@ TEST_F(KestobtnPaintTest, SharpAtTheScreenScale) {
       expected.setPixel(dx, dy, control.pixel(covering));
     }
   expected.setDevicePixelRatio(ratio);
+  gdi::drawFocusRect(expected, {3, 3, W - 3, H - 3});
   {
     QPainter p(&expected);
     p.setFont(button.font());
@@ -306,6 +305,45 @@ TEST_F(KestobtnPaintTest, SharpAtTheScreenScale) {
   // The last device column or row may stand half outside the control; it is not compared.
   const QRect whole(0, 0, int(W * ratio), int(H * ratio));
   EXPECT_TRUE(sameRegion(actual, expected, whole)) << "ratio " << ratio;
+}
+
+// The device pixels where two pictures differ, as a bounding box; empty when they are equal.
+QRect differences(const QImage &a, const QImage &b) {
+  QRect box;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// The panel's close button as the window has it (34 x 62, "Tahoma" 11 px, which no font the
+// package depends on is) with its caption in each family that stands in: the caption never
+// reaches the dotted outline, pressed or not. The suite runs this again at 1.5 and 2.
+TEST(KestobtnCaption, FitsInsideTheFocusRectangle) {
+  for (const char *family : {"Tahoma", "DejaVu Sans", "FreeSans", "Liberation Sans"}) {
+    for (const bool down : {false, true}) {
+      SCOPED_TRACE(std::string(family) + (down ? ", pressed" : ""));
+      TKestobtn button;
+      button.resize(34, 62);
+      QFont font(QString::fromLatin1(family));
+      font.setPixelSize(11);
+      button.setFont(font);
+      button.setDown(down);
+      button.setDrawFocusrect(true);
+      const QImage plain = shot(button);
+      giveFocus(button);
+      const QImage dotted = shot(button);
+      button.setCaption(QStringLiteral("close"));
+      const QRect outline = differences(plain, dotted);
+      const QRect ink = differences(dotted, shot(button));
+      ASSERT_FALSE(ink.isEmpty());
+      const int dot = std::max(1, int(std::lround(button.devicePixelRatioF())));
+      const QRect inside = outline.adjusted(dot, dot, -dot, -dot);
+      EXPECT_TRUE(inside.contains(ink)) << "ink " << ink.left() << ".." << ink.right() << " x " << ink.top() << ".."
+                                        << ink.bottom() << ", inside the dots " << inside.left() << ".."
+                                        << inside.right() << " x " << inside.top() << ".." << inside.bottom();
+    }
+  }
 }
 
 TEST_F(KestobtnPaintTest, DefaultButtonPaintsInTheSchemeFaceWithItsDefaultFrame) {

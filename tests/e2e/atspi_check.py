@@ -113,7 +113,10 @@ def main():
     check("the caret starts at offset 0", 0, text.caretOffset)
 
     # Follow the caret and the typing.
-    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Velkmar JMQ editor$"],
+    # The window is found by its title, which names the table.
+    check("the window's title names the table", "table.jmq \u2013 Velkmar JMQ editor",
+          getattr(first(app, lambda n: n.getRole() == pyatspi.ROLE_FRAME), "name", None))
+    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^table\\.jmq .* Velkmar JMQ editor$"],
                             capture_output=True, text=True, timeout=30).stdout.split()[0]
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False)
     keys("ctrl+End")
@@ -151,6 +154,18 @@ def main():
           True, {"Open", "Save", "Undo", "Redo", "Cut", "Copy", "Paste", "Find", "Replace",
                  "syntax check", "close"} <= set(names))
     print("buttons:", names)
+
+    # The toolbar's separators are heard as separators, not as nameless frames; scroll bars and
+    # the progress bar have names.
+    toolbar = first(app, lambda n: n.getRole() == pyatspi.ROLE_TOOL_BAR)
+    shown = [c.getRoleName() for c in toolbar if c.getState().contains(pyatspi.STATE_SHOWING)] if toolbar else []
+    b, s = "push button", "separator"
+    check("the toolbar holds buttons and separators", [b, b, s, b, b, s, b, b, b, s, b, b, b], shown)
+    bars = [n for n in walk(app) if n.getRole() in (pyatspi.ROLE_SCROLL_BAR, pyatspi.ROLE_PROGRESS_BAR)]
+    check("no scroll bar or progress bar is nameless", [], [n.getRoleName() for n in bars if not n.name.strip()])
+    check("the editor's scroll bar is named", True, "entry lines, vertical" in [n.name for n in bars])
+    check("the progress bar is named", ["load and save progress"],
+          [n.name for n in bars if n.getRole() == pyatspi.ROLE_PROGRESS_BAR])
 
     # Another program writes the table: an alert says so, with its choices as named buttons.
     shutil.copyfile(sys.argv[3], sys.argv[2])

@@ -98,7 +98,9 @@ geometry() {
 }
 
 # ---- the editor ----------------------------------------------------------------------------
-MAIN_TITLE='^Velkmar JMQ editor$'
+# The main window's title ends in the program's name; before it stands the table's name.
+MAIN_TITLE='Velkmar JMQ editor$'
+DASH=$'\xe2\x80\x93'
 BOX_TITLE='^jmq editor$'
 
 start_editor() {
@@ -186,6 +188,17 @@ check_window_icon() { # window
   expect_eq "the window shows the program's icon" "16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256" "$sizes"
 }
 
+# Waits up to 5 s for the window's title to become `expected`, then checks it.
+expect_title() { # what window expected
+  local title
+  for _ in $(seq 100); do
+    title=$(xdotool getwindowname "$2" 2>/dev/null)
+    [ "$title" == "$3" ] && break
+    sleep 0.05
+  done
+  expect_eq "$1" "$3" "$title"
+}
+
 # ---- the tests ----------------------------------------------------------------------------
 # A message box that must come before the main window: checks the order and answers with Return.
 answer_box_before_main_window() { # "what fails when there is none" "what the box is"
@@ -204,6 +217,7 @@ test_edit_check_and_save() {
   local win
   wait_main_window
   check_window_icon "$win"
+  expect_title "the title names the table" "$win" "table.jmq $DASH Velkmar JMQ editor"
 
   expect_eq "start with a file: the editor holds its entries" \
     $'[HELLO] first entry\n[WORLD] second entry' "$(editor_text "$win")"
@@ -211,10 +225,12 @@ test_edit_check_and_save() {
   # Edit the last line and save with Ctrl+S: the file is written at once, no dialog.
   keys ctrl+End
   type_text "!"
+  expect_title "the title marks unsaved edits" "$win" "*table.jmq $DASH Velkmar JMQ editor"
   keys ctrl+s
   make_table "$WORK/expected1.jmq" "[HELLO] first entry" "[WORLD] second entry!"
   for _ in $(seq 100); do cmp -s "$table" "$WORK/expected1.jmq" && break; sleep 0.05; done
   if cmp -s "$table" "$WORK/expected1.jmq"; then echo "ok: Ctrl+S writes the edited table"; else fail "Ctrl+S did not write the expected table"; fi
+  expect_title "a save clears the mark" "$win" "table.jmq $DASH Velkmar JMQ editor"
 
   # An empty line and a long name break the check: Save shows the panel and writes nothing.
   keys Return
@@ -344,6 +360,28 @@ test_command_line() {
     quit_editor "$win"
     rm -f "$WORK/$name"
   done
+}
+
+# Two tables opened side by side give two windows that their titles tell apart.
+test_two_tables_two_titles() {
+  make_table "$WORK/one.jmq" "[ONE] 1"
+  make_table "$WORK/two.jmq" "[TWO] 2"
+  start_editor "$WORK/one.jmq"
+  local one two other_pid
+  one=$(wait_window '^one\.jmq ') || true
+  QT_QPA_PLATFORM=xcb "$EDITOR_BIN" "$WORK/two.jmq" >"$WORK/editor2.log" 2>&1 &
+  other_pid=$!
+  two=$(wait_window '^two\.jmq ') || true
+  [ -n "$one" ] && [ -n "$two" ] || fail "no window for one of two tables"
+  expect_title "the first table's title" "$one" "one.jmq $DASH Velkmar JMQ editor"
+  expect_title "the second table's title" "$two" "two.jmq $DASH Velkmar JMQ editor"
+  kill -TERM "$other_pid"
+  wait "$other_pid"
+  expect_eq "the second window ends on SIGTERM" 0 "$?"
+  grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error' "$WORK/editor2.log" &&
+    fail "sanitizer report of the second window:"$'\n'"$(cat "$WORK/editor2.log")"
+  kill -TERM "$EDITOR_PID"
+  expect_editor_ended SIGTERM
 }
 
 recovery_copies() { find "$XDG_STATE_HOME/jmq-editor" -name '*.copy' 2>/dev/null | wc -l; }
@@ -505,6 +543,7 @@ start_x
 test_edit_check_and_save
 test_damaged_file_on_the_command_line
 test_command_line
+test_two_tables_two_titles
 test_terminated_and_restored
 test_rewritten_while_typing
 test_terminated_without_a_copy

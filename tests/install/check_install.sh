@@ -45,7 +45,6 @@ check_file_list() {
     bin/jmq-editor
     share/applications/jmq-editor.desktop
     share/bash-completion/completions/jmq
-    share/doc/jmq-editor/LICENSE
     share/doc/jmq-editor/changelog.gz
     share/doc/jmq-editor/copyright
   )
@@ -62,7 +61,11 @@ check_file_list() {
   )
   expect_eq "installed files" "$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)" \
     "$(cd "$PREFIX" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)"
-  check "LICENSE installed as in the sources" cmp "$SOURCE/LICENSE" "$SHARE/doc/jmq-editor/LICENSE"
+  # The licence is where Debian looks for it, in the copyright file: indented by one blank, an
+  # empty line written " .".
+  expect_eq "the copyright file holds the licence's terms" \
+    "$(sed -n '/^Permission is hereby granted/,$p' "$SOURCE/LICENSE")" \
+    "$(sed -n '/^ Permission is hereby granted/,$p' "$SHARE/doc/jmq-editor/copyright" | sed 's/^ //; s/^\.$//')"
   [ -x "$PREFIX/bin/jmq" ] && [ -x "$PREFIX/bin/jmq-editor" ] || fail "the programs are not executable"
 }
 

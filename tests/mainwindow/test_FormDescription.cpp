@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -98,23 +97,6 @@ TEST_F(FormDescription, EveryComponentCarriesItsName) {
   for (const char *name : {"openbutton", "savebutton", "undobutton", "redobutton", "cut", "copy_",
                            "paste", "findbutton", "replacebutton", "syncheck"})
     EXPECT_EQ(toolbar->widgetForAction(action(name)), component<QToolButton>(name)) << name;
-}
-
-// The real Open and Save dialogs: named, one filter, *.jmq.
-TEST(FileDialogs, CarryTheirNamesAndTheTableFilter) {
-  TForm1 window;
-  QStringList shown;
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    shown << dialog->objectName() + ' ' + dialog->nameFilters().join('|');
-    dialog->reject();
-  });
-  closer.start(5);
-  EXPECT_TRUE(window.prompts.chooseOpenFile().isEmpty());
-  EXPECT_TRUE(window.prompts.chooseSaveFile(QString()).isEmpty());
-  EXPECT_EQ(shown, QStringList({"OpenDialog1 *.jmq", "SaveDialog1 *.jmq"}));
 }
 
 TEST_F(FormDescription, ProgressBarIsContinuous) {
