@@ -27,6 +27,7 @@ class QListWidget;
 class QMenu;
 class QMenuBar;
 class QToolBar;
+class StatusLine;
 struct EntryChange;
 class TKestobtn;
 class TRQV_dragdrop;
@@ -108,6 +109,8 @@ private:
   TKestobtn *Kestobtn1 = nullptr;
   QWidget *display = nullptr;
   TRQV_progressbar *progressbar = nullptr;
+  // Beside the progress bar: how the last check, save, reload, restore or guess ended.
+  StatusLine *status = nullptr;
   TFindDialog *FindDialog1 = nullptr;
   TReplaceDialog *ReplaceDialog1 = nullptr;
   TRQV_dragdrop *RQV_dragdrop1 = nullptr;
@@ -121,12 +124,14 @@ private:
   QMenu *EditMenu = nullptr;
   QAction *Find1 = nullptr;
   QAction *Findnext1 = nullptr;
+  QAction *Replace1 = nullptr;
   QAction *EditUndoItem = nullptr;
   QAction *redo1 = nullptr;
   QAction *EditCutItem = nullptr;
   QAction *EditCopyItem = nullptr;
   QAction *EditPasteItem = nullptr;
   QAction *selectall1 = nullptr;
+  QAction *Syntaxcheck1 = nullptr;
   QMenu *CodePageMenu = nullptr;
   QMenu *HelpMenu = nullptr;
   QAction *HelpContentsItem = nullptr;
@@ -154,7 +159,14 @@ private:
   void ReplaceDialog1Replace(TReplaceDialog *Sender);
   void syncheckClick();
   void Kestobtn1Click();
+  // A message chosen (a click, a double click, Enter): the caret goes to its line and the
+  // keys go to the editor.
   void errlistClick();
+  // A message reached by the arrow keys, Home, End or the page keys: the caret follows to its
+  // line while the keys stay in the list, so that the next message is one key away.
+  void errlistBrowse();
+  // Moves the caret to the line the chosen message names; false when no message is selected.
+  bool goToMessageLine();
   void editorCharactersReplaced(int count);
   void CodePageItemClick(codepage::Id id);
 
@@ -175,8 +187,8 @@ private:
   // Opens the table as a command of the user does: a failure is reported; true when it opened.
   bool openReported(const QString &fileName);
   // Opens the table and offers the unsaved edits that earlier runs left for it, also when it
-  // could not be opened.
-  void openTable(const QString &fileName);
+  // could not be opened. True when it opened.
+  bool openTable(const QString &fileName);
   void warnAboutChanges(const std::vector<EntryChange> &changes);
   void setFileCommandsEnabled(bool enabled);
   void setProgress(std::size_t done, std::size_t total);
@@ -193,6 +205,9 @@ private:
   void createSession();
   // The title names the current file and whether it holds unsaved edits.
   void showTitle();
+
+  // Tells how a command ended on the status line, which screen readers hear.
+  void announce(const QString &text);
 
   // Unit1CodePage.cpp: the code page the text is shown in.
   void showCodePage(codepage::Id id);

@@ -8,6 +8,7 @@
 #include "TSynEdit.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 
 void TForm1::CodePageItemClick(codepage::Id id) {
@@ -22,6 +23,7 @@ void TForm1::showCodePage(codepage::Id id) {
 
 void TForm1::sayCodePageGuessed(codepage::Id id) {
   const QString label = QString::fromStdString(codepage::CodePage::of(id).label());
+  announce(QStringLiteral("%1 is shown in %2").arg(QFileInfo(currentfile()).fileName(), label));
   notices->post(NoticeBar::Topic::CodePage,
                 QStringLiteral("%1 is shown in %2, the code page its letters are in. The Code page menu "
                                "shows it in another one.")

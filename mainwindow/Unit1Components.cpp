@@ -10,6 +10,7 @@
 #include "NoticeBar.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
+#include "StatusLine.h"
 #include "TColor.h"
 #include "TSynEdit.h"
 #include "ToolbarPictures.h"
@@ -97,8 +98,9 @@ void TForm1::createToolbar() {
   Toolbar971->setFixedHeight(kDockHeight); // the dock's row: 23-pixel buttons and their frame
   addToolBar(Qt::TopToolBarArea, Toolbar971);
 
-  // Buttons have no text, so that no tooltip shows; only syncheck shows its hint. A screen
-  // reader names each button by its command's words, its accessible name.
+  // Buttons have no text, so that no tooltip shows; only Replace and syncheck show theirs,
+  // which name their keys. A screen reader names each button by its command's words, its
+  // accessible name.
   auto button = [this](const char *name, const QIcon &icon, const char *words) {
     auto *action = new QAction(icon, QString(), this);
     action->setObjectName(QLatin1String(name));
@@ -124,8 +126,9 @@ void TForm1::createToolbar() {
   toolbarSeparator(Toolbar971, "ToolbarSep973");
   findbutton = button("findbutton", magnifier(), "Find");
   replacebutton = button("replacebutton", magnifierRed(), "Replace");
+  replacebutton->setToolTip(QStringLiteral("Replace (Ctrl+H)"));
   syncheck = button("syncheck", checkSign(), "syntax check");
-  syncheck->setToolTip(QStringLiteral("syntax check"));
+  syncheck->setToolTip(QStringLiteral("syntax check (F7)"));
 }
 
 void TForm1::createPanels() {
@@ -199,7 +202,10 @@ void TForm1::createPanels() {
   progressbar->setSmooth(true);
   progressbar->setElementColor1(clBlue);
   progressbar->setColor1_1(clBtnFace);
-  strip->addWidget(progressbar);
+  strip->addWidget(progressbar, 2);
+  status = new StatusLine(display);
+  status->setObjectName(QStringLiteral("status"));
+  strip->addWidget(status, 1);
   column->addWidget(display);
 
   setCentralWidget(client);
@@ -256,6 +262,7 @@ void TForm1::createMenus() {
   EditMenu = addMenu(bar, "EditMenu", "&Edit");
   Find1 = addItem(this, EditMenu, {"Find1", "Find", "", "Ctrl+F"});
   Findnext1 = addItem(this, EditMenu, {"Findnext1", "Find next", "", "F3"});
+  Replace1 = addItem(this, EditMenu, {"Replace1", "Rep&lace...", "", "Ctrl+H"});
   addSeparator(EditMenu, "_");
   EditUndoItem = addItem(this, EditMenu, {"EditUndoItem", "&Undo", "Undo the last action", "Ctrl+Z"});
   redo1 = addItem(this, EditMenu, {"redo1", "&Redo", "Redo the last action", "Ctrl+Y"});
@@ -264,6 +271,9 @@ void TForm1::createMenus() {
   EditCopyItem = addItem(this, EditMenu, {"EditCopyItem", "&Copy", "Copy selected item to clipboard", "Ctrl+C"});
   EditPasteItem = addItem(this, EditMenu, {"EditPasteItem", "&Paste", "Paste contents of clipboard", "Ctrl+V"});
   selectall1 = addItem(this, EditMenu, {"selectall1", "select all", "", "Ctrl+A"});
+  addSeparator(EditMenu, "N4");
+  // The check alone, without writing the table as Save does.
+  Syntaxcheck1 = addItem(this, EditMenu, {"Syntaxcheck1", "Syntax chec&k", "", "F7"});
 
   createCodePageMenu(bar);
 
@@ -327,8 +337,10 @@ void TForm1::connectHandlers() {
   bind(findbutton, &TForm1::findbuttonClick);
   bind(Find1, &TForm1::findbuttonClick);
   bind(replacebutton, &TForm1::replacebuttonClick);
+  bind(Replace1, &TForm1::replacebuttonClick);
   bind(Findnext1, &TForm1::Findnext1Click);
   bind(syncheck, &TForm1::syncheckClick);
+  bind(Syntaxcheck1, &TForm1::syncheckClick);
 
   FindDialog1->OnFind = [this] { guarded(this, [this] { FindDialog1Find(FindDialog1); }); };
   ReplaceDialog1->OnFind = [this] { guarded(this, [this] { FindDialog1Find(ReplaceDialog1); }); };
@@ -339,17 +351,15 @@ void TForm1::connectHandlers() {
   RQV_dragdrop1->onfilesdropped = [this](int numitems, const QStringList &list) {
     guarded(this, [&] { RQV_dragdrop1filesdropped(numitems, list); });
   };
-  // The list's click event: a message chosen with the mouse or the keyboard.
-  connect(errlist, &QListWidget::itemClicked, this,
-          [this] { guarded(this, [this] { errlistClick(); }); });
-  // The second press of a double click takes the focus back into the list, and Enter on a
-  // message chooses it again: both jump once more, which gives the editor the focus, so that
+  // A click, the second press of a double click (which takes the focus back into the list) and
+  // Enter choose a message: each jumps to its line and gives the editor the focus, so that
   // typing goes on where the caret went.
-  for (auto signal : {&QListWidget::itemDoubleClicked, &QListWidget::itemActivated})
+  for (auto signal : {&QListWidget::itemClicked, &QListWidget::itemDoubleClicked, &QListWidget::itemActivated})
     connect(errlist, signal, this, [this] { guarded(this, [this] { errlistClick(); }); });
+  // Keys that move through the list only browse: the caret follows, the focus stays.
   connect(errlist, &QListWidget::currentRowChanged, this, [this] {
     if (errlist->hasFocus() && QApplication::mouseButtons() == Qt::NoButton)
-      guarded(this, [this] { errlistClick(); });
+      guarded(this, [this] { errlistBrowse(); });
   });
   connect(editor, &TSynEdit::charactersReplaced, this, &TForm1::editorCharactersReplaced);
   connect(CodePageMenu, &QMenu::triggered, this, [this](QAction *item) {

@@ -11,6 +11,7 @@
 #include "LocalFiles.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
+#include "StatusLine.h"
 #include "TSynEdit.h"
 #include "TableWriter.h"
 #include "model/EditorModel.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QListWidget>
 
 #include <algorithm>
@@ -35,6 +37,13 @@ constexpr std::size_t kSaveSteps = 3;
 constexpr std::size_t kListedChanges = 12;
 // Height of a message of the check results list.
 constexpr int kMessageHeight = 13;
+
+// The outcome of a check as the status line says it.
+QString problemsFound(int count) {
+  if (count == 0) return QStringLiteral("no problems");
+  if (count == 1) return QStringLiteral("1 problem found");
+  return QStringLiteral("%1 problems found").arg(count);
+}
 
 QString describe(const EntryChange &change) {
   return QStringLiteral("entry %1: %2").arg(change.entry).arg(QString::fromStdString(describeChange(change)));
@@ -70,7 +79,7 @@ private:
 
 void TForm1::setFileCommandsEnabled(bool enabled) {
   for (QAction *action :
-       {FileNewItem, FileOpenItem, FileSaveItem, FileSaveAsItem, openbutton, savebutton, syncheck})
+       {FileNewItem, FileOpenItem, FileSaveItem, FileSaveAsItem, openbutton, savebutton, syncheck, Syntaxcheck1})
     action->setEnabled(enabled);
   RQV_dragdrop1->setActive(enabled);
 }
@@ -112,6 +121,13 @@ void TForm1::openfile(const QString &fileName) {
   }
 }
 
+void TForm1::announce(const QString &text) { status->announce(text); }
+
+void TForm1::syncheckClick() {
+  checklines();
+  announce(problemsFound(errlist->count()));
+}
+
 bool TForm1::openReported(const QString &fileName) {
   // Before the window is shown (a start), the report has no window to stand over.
   bool opened = false;
@@ -122,10 +138,11 @@ bool TForm1::openReported(const QString &fileName) {
   return opened;
 }
 
-void TForm1::openTable(const QString &fileName) {
+bool TForm1::openTable(const QString &fileName) {
   const bool opened = openReported(fileName);
   m_session->offerLeftEdits(DocumentSession::Offer::OfTable, fileName,
                             opened ? DocumentSession::TableOpened::Yes : DocumentSession::TableOpened::No);
+  return opened;
 }
 
 void TForm1::warnAboutChanges(const std::vector<EntryChange> &changes) {
@@ -172,7 +189,10 @@ TForm1::SaveResult TForm1::savefile(const QString &fileName) {
     ~ProgressReset() { form.setProgress(0, 0); }
   } reset{*this};
 
-  if (!checklines()) return SaveResult::CheckFailed;
+  if (!checklines()) {
+    announce(QStringLiteral("Not saved: %1").arg(problemsFound(errlist->count())));
+    return SaveResult::CheckFailed;
+  }
   showStep(1);
   const std::string image = buildTable(BufferLines(model().buffer()));
   showStep(2);
@@ -182,6 +202,14 @@ TForm1::SaveResult TForm1::savefile(const QString &fileName) {
       prompts.confirmReplace(target) == OverwriteAnswer::Keep)
     return SaveResult::Cancelled;
   if (!m_session->mayOverwrite(target)) return SaveResult::Cancelled;
-  m_session->save(target, image);
+  try {
+    m_session->save(target, image);
+  } catch (const std::exception &error) {
+    // The error report says it in full; the status line keeps it on one line.
+    const QString reason = QString::fromUtf8(error.what()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    announce(QStringLiteral("Not saved: %1").arg(reason));
+    throw;
+  }
+  announce(QStringLiteral("Saved %1").arg(QFileInfo(target).fileName()));
   return SaveResult::Written;
 }

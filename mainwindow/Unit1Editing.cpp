@@ -65,8 +65,6 @@ void TForm1::ReplaceDialog1Replace(TReplaceDialog *Sender) {
                              toSearchOptions(Sender->Options(), ReplaceUse::Take));
 }
 
-void TForm1::syncheckClick() { checklines(); }
-
 // One warning per paste, drop or input-method commit, however many characters it lost.
 void TForm1::editorCharactersReplaced(int count) {
   const QString what = count == 1 ? QStringLiteral("1 character")
@@ -80,8 +78,14 @@ void TForm1::editorCharactersReplaced(int count) {
 void TForm1::Kestobtn1Click() { erroroutput->hide(); }
 
 void TForm1::errlistClick() {
+  if (goToMessageLine()) editor->setFocus();
+}
+
+void TForm1::errlistBrowse() { goToMessageLine(); }
+
+bool TForm1::goToMessageLine() {
   const QListWidgetItem *selected = errlist->currentItem();
-  if (!selected || !selected->isSelected()) return; // nothing selected: nothing to go to
+  if (!selected || !selected->isSelected()) return false; // nothing selected: nothing to go to
   const QString message = selected->text();
   const QString kept = message.mid(message.lastIndexOf(QLatin1Char(':')) + 1).left(kMaxNumberText);
   model().setCaretX(1);
@@ -93,6 +97,7 @@ void TForm1::errlistClick() {
     throw std::runtime_error(
         QStringLiteral("'%1' is not a valid integer value").arg(kept).toStdString());
   const qlonglong lastLine = std::max<qlonglong>(1, static_cast<qlonglong>(model().buffer().count()));
+  // Moving the caret scrolls the editor to show its line, also while the list has the focus.
   model().setCaretY(static_cast<int>(std::clamp<qlonglong>(index + 1, 1, lastLine)));
-  editor->setFocus();
+  return true;
 }

@@ -11,6 +11,7 @@
 #include "model/EditorModel.h"
 
 #include <QEvent>
+#include <QFileInfo>
 
 void TForm1::changeEvent(QEvent *event) {
   QMainWindow::changeEvent(event);
@@ -50,6 +51,7 @@ void TForm1::reloadChangedFile() {
   if (m_loading) return;
   const QString file = currentfile();
   if (model().buffer().modified() && prompts.confirmReload(file) == ReloadAnswer::Keep) return;
-  // A reload that fails (the file is damaged now) leaves the text and its recovery copy as they are.
-  openTable(file);
+  // A reload that fails (the file is damaged now) leaves the text and its recovery copy as they
+  // are; the error report says why.
+  if (openTable(file)) announce(QStringLiteral("Reloaded %1").arg(QFileInfo(file).fileName()));
 }

@@ -271,16 +271,42 @@ TEST_F(EditingCommands, MessageClickMovesTheCaretToItsLine) {
   }
 }
 
-TEST_F(EditingCommands, MessageChosenByKeyboardMovesTheCaret) {
+// The keys that move through the list browse it: the caret follows to each message's line and
+// the editor scrolls to show it, while the keys stay in the list for the next message.
+TEST_F(EditingCommands, BrowsingMessagesByKeyboardKeepsTheFocusInTheList) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  model().buffer().setLines({"[A] a", "", "[C] c"});
+  // Every fifth line of 400 is empty: messages down to the last line, far below the first screen.
+  std::vector<std::string> doc(400, "[A] a");
+  for (std::size_t i = 4; i < doc.size(); i += 5) doc[i].clear();
+  model().buffer().setLines(doc);
   action("syncheck")->trigger();
   QListWidget *list = errlist();
+  ASSERT_GT(list->count(), 80);
   list->setFocus();
-  QTest::keyClick(list, Qt::Key_Down);
-  EXPECT_EQ(caret(model()), (BufferCoord{1, 2}));
+  const auto lineOf = [&](int row) { return list->item(row)->text().section(':', -1).trimmed().toInt() + 1; };
+  struct Case {
+    const char *key;
+    Qt::Key code;
+  } cases[] = {
+      {"Down", Qt::Key_Down}, {"Down", Qt::Key_Down}, {"End", Qt::Key_End},       {"Up", Qt::Key_Up},
+      {"Page Up", Qt::Key_PageUp}, {"Home", Qt::Key_Home}, {"Page Down", Qt::Key_PageDown},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.key);
+    const int before = list->currentRow();
+    QTest::keyClick(list, c.code);
+    ASSERT_NE(list->currentRow(), before) << "the key moved nowhere";
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(caret(model()), (BufferCoord{1, lineOf(list->currentRow())}));
+    EXPECT_GE(model().caretY(), model().topLine());
+    EXPECT_LT(model().caretY(), model().topLine() + model().linesInWindow());
+  }
+  EXPECT_EQ(lines(), doc) << "no key reached the text";
+  // Enter then takes the keys to the line the browsing ended on.
+  QTest::keyClick(list, Qt::Key_Return);
   EXPECT_TRUE(editor()->hasFocus());
+  EXPECT_EQ(caret(model()), (BufferCoord{1, lineOf(list->currentRow())}));
 }
 
 // Every way of choosing a message leaves the keyboard focus in the editor, so that typing

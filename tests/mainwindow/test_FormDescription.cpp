@@ -18,10 +18,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
+
+#include <map>
 
 namespace {
 
@@ -82,7 +85,8 @@ TEST_F(FormDescription, EveryComponentCarriesItsName) {
       {"Toolbar971", "QToolBar"},       {"editor", "TSynEdit"},
       {"erroroutput", "QWidget"},       {"errlist", "QListWidget"},
       {"Kestobtn1", "TKestobtn"},       {"display", "QWidget"},
-      {"progressbar", "TRQV_progressbar"}, {"FindDialog1", "TFindDialog"},
+      {"progressbar", "TRQV_progressbar"}, {"status", "StatusLine"},
+      {"FindDialog1", "TFindDialog"},
       {"ReplaceDialog1", "TReplaceDialog"}, {"RQV_dragdrop1", "TRQV_dragdrop"},
       {"MainMenu", "QMenuBar"},         {"FileMenu", "QMenu"},
       {"EditMenu", "QMenu"},            {"CodePageMenu", "QMenu"},         {"HelpMenu", "QMenu"},
@@ -185,7 +189,9 @@ TEST_F(FormDescription, ToolbarOrderPicturesAndHints) {
             QStringList({"openbutton", "savebutton", "ToolbarSep971", "undobutton", "redobutton",
                          "ToolbarSep972", "cut", "copy_", "paste", "ToolbarSep973", "findbutton",
                          "replacebutton", "syncheck"}));
-  QAction *syncheck = action("syncheck");
+  // Only the two commands whose keys a keyboard user would not find elsewhere name them.
+  const std::map<QString, QString> tooltips = {{"replacebutton", "Replace (Ctrl+H)"},
+                                               {"syncheck", "syntax check (F7)"}};
   for (QAction *item : toolbar->actions()) {
     QWidget *w = toolbar->widgetForAction(item);
     ASSERT_NE(w, nullptr);
@@ -197,9 +203,9 @@ TEST_F(FormDescription, ToolbarOrderPicturesAndHints) {
     EXPECT_EQ(picture.size(), QSize(16, 16));
     EXPECT_EQ(qAlpha(picture.pixel(0, 0)) < 255 || qAlpha(picture.pixel(15, 0)) < 255, true)
         << "transparent background: " << w->objectName().toStdString();
-    EXPECT_EQ(item->toolTip().isEmpty(), item != syncheck);
+    const auto tip = tooltips.find(item->objectName());
+    EXPECT_EQ(item->toolTip(), tip == tooltips.end() ? QString() : tip->second) << w->objectName().toStdString();
   }
-  EXPECT_EQ(syncheck->toolTip(), "syntax check");
 }
 
 // On a screen that scales, each picture is drawn at the device's pixels, in every mode, rather
@@ -259,6 +265,7 @@ TEST_F(FormDescription, MenusWithCaptionsHintsAndKeys) {
       {"FileExitItem", "E&xit", "Exit this application", "Ctrl+Alt+X"},
       {"Find1", "Find", "", "Ctrl+F"},
       {"Findnext1", "Find next", "", "F3"},
+      {"Replace1", "Rep&lace...", "", "Ctrl+H"},
       {"_", "", "", ""},
       {"EditUndoItem", "&Undo", "Undo the last action", "Ctrl+Z"},
       {"redo1", "&Redo", "Redo the last action", "Ctrl+Y"},
@@ -267,6 +274,8 @@ TEST_F(FormDescription, MenusWithCaptionsHintsAndKeys) {
       {"EditCopyItem", "&Copy", "Copy selected item to clipboard", "Ctrl+C"},
       {"EditPasteItem", "&Paste", "Paste contents of clipboard", "Ctrl+V"},
       {"selectall1", "select all", "", "Ctrl+A"},
+      {"N4", "", "", ""},
+      {"Syntaxcheck1", "Syntax chec&k", "", "F7"},
       {"CodePage1256", "Arabic (windows-1256)", "", ""},
       {"CodePage1257", "Baltic (windows-1257)", "", ""},
       {"CodePage1250", "Central European (windows-1250)", "", ""},
@@ -302,6 +311,19 @@ TEST_F(FormDescription, MenusWithCaptionsHintsAndKeys) {
       EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
     }
   }
+}
+
+// The help window names every key of the menus, and no colour: a keyboard user or one who
+// does not see colours finds each command in it.
+TEST_F(FormDescription, HelpNamesEveryMenuKeyAndNoColour) {
+  const QString help = helpText();
+  for (QAction *menu : form->menuBar()->actions()) {
+    for (QAction *item : menu->menu()->actions()) {
+      if (item->shortcut().isEmpty()) continue;
+      EXPECT_TRUE(help.contains(item->shortcut().toString())) << item->objectName().toStdString();
+    }
+  }
+  EXPECT_FALSE(help.contains(QRegularExpression("\\b(red|green|blue|yellow|black)\\b"))) << help.toStdString();
 }
 
 TEST_F(FormDescription, StartUpOpensOnlyAnExistingFirstParameter) {
