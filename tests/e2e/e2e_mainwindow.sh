@@ -173,6 +173,31 @@ make_table_in() { # code page, file, lines...
   printf '%s\n' "$@" | "$JMQ_BIN" build --codepage "$codepage" -o "$out" - || die "jmq build failed for $out"
 }
 
+# Puts text on the clipboard, as another program would.
+put_clipboard() { printf %s "$1" | xclip -selection clipboard -i; }
+
+# Types letters that the keyboard map lacks at the end of the text, one at a time, each waited
+# for. xdotool binds a spare key to each such letter in turn, and the editor reads the key map
+# when it handles the key: a key handled only after the spare key was bound again (a loaded
+# machine) comes out as another letter or none. A letter that did not arrive is typed again;
+# a letter the editor never takes still fails.
+type_letters_at_end() { # window text
+  local win=$1 text=$2 typed i ch
+  typed=$(editor_text "$win")
+  for ((i = 0; i < ${#text}; i++)); do
+    ch=${text:i:1}
+    for _ in 1 2 3; do
+      keys ctrl+End
+      type_text "$ch"
+      [ "$(editor_text "$win")" == "$typed$ch" ] && break
+      keys ctrl+End
+      [ "$(editor_text "$win")" == "$typed" ] || keys BackSpace # a wrong letter arrived
+    done
+    typed=$typed$ch
+  done
+  keys ctrl+End
+}
+
 # Replaces the caret's line: to its start, select to its end, type the new text.
 retype_line() { # text
   keys Home shift+End
@@ -483,19 +508,20 @@ test_cyrillic_table() {
   expect_eq "a windows-1251 table shows its Cyrillic letters" "$hello"$'\n'"$world" "$(editor_text "$win")"
 
   keys ctrl+End
-  type_text " ёж"
-  printf %s " Щука" | xclip -selection clipboard -i
+  type_letters_at_end "$win" " ёж"
+  put_clipboard " Щука"
   keys ctrl+v
   keys ctrl+Home ctrl+f
   local find
   find=$(wait_window '^Find$') || true
   if [ -z "$find" ]; then fail "Ctrl+F showed no Find dialog"; else
     focus "$find"
-    type_text "ВТОРОЙ"
-    keys Return Escape
+    put_clipboard "ВТОРОЙ"
+    keys ctrl+v Return Escape
     wait_window_gone '^Find$' || fail "Escape did not close the Find dialog"
     focus "$win"
-    type_text "Третий"
+    put_clipboard "Третий"
+    keys ctrl+v
   fi
   local edited="[WORLD] Третий текст: перевод игры на русский язык. ёж Щука"
   expect_eq "typing, pasting and Find without case follow windows-1251" "$hello"$'\n'"$edited" "$(editor_text "$win")"
