@@ -1,24 +1,14 @@
 // jmq export and jmq import of a table of 1,000,000 entries, as PO and as XLIFF, each timed as a
 // process against `jmq dump` of the same table: the catalogue commands should cost a few dumps.
 // The times are the processes' CPU time (user and system), which holds up on a busy machine.
+#include "ProcessBench.h"
 #include "TableWriter.h"
-
-#include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -79,26 +69,10 @@ Files &files() {
   return f;
 }
 
-double seconds(const timeval &t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
-
-// The CPU time of jmq run with `args`, its standard output going to /dev/null.
+// The CPU time of jmq run with `args`.
 double jmqCpuSeconds(std::vector<std::string> args) {
   args.insert(args.begin(), JMQ_EXECUTABLE);
-  std::vector<char *> argv;
-  for (std::string &a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
-  int status = 0;
-  struct rusage usage {};
-  wait4(pid, &status, 0, &usage);
-  posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  return runProcess(std::move(args), 0, ErrorOutput::Discarded).cpuSeconds;
 }
 
 void timeJmq(benchmark::State &state, const std::vector<std::string> &args) {
@@ -125,18 +99,6 @@ BENCHMARK(BM_ExportPoProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->R
 BENCHMARK(BM_ExportXliffProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_ImportPoProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_ImportXliffProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
-
-// Keeps each benchmark's median so that the ratios can be printed at the end.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> medians;
-};
 
 } // namespace
 

@@ -2,18 +2,10 @@
 // the same table, all as processes in the same run. The tables: a base whose names stand in no
 // order, ours with every 100th text changed and entries added, theirs with other texts changed,
 // entries removed and added; they merge without conflicts.
+#include "ProcessBench.h"
 #include "TableWriter.h"
 
-#include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -21,8 +13,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -85,33 +75,6 @@ const Tables &tables() {
   return t;
 }
 
-double seconds(const timeval &t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
-
-struct ProcessRun {
-  double wallSeconds, cpuSeconds;
-};
-
-// Runs a program with its output going to /dev/null; stops the benchmark unless it exits with
-// `expected`.
-ProcessRun runProcess(std::vector<std::string> args, int expected = 0) {
-  std::vector<char *> argv;
-  for (std::string &a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
-  int status = 0;
-  struct rusage usage {};
-  wait4(pid, &status, 0, &usage);
-  const auto end = std::chrono::steady_clock::now();
-  posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != expected) std::abort();
-  return {std::chrono::duration<double>(end - start).count(), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
-}
-
 // The CPU time of each repetition's processes, per iteration, by benchmark: it holds up better
 // than wall time on a shared machine.
 std::map<std::string, std::vector<double>> g_cpuSeconds;
@@ -154,30 +117,18 @@ BENCHMARK(BM_DumpProcess)->Apply(processBenchmark);
 BENCHMARK(BM_DiffProcess)->Apply(processBenchmark);
 BENCHMARK(BM_MergeProcess)->Apply(processBenchmark);
 
-// Keeps each benchmark's median wall time per iteration for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        times[run.run_name.function_name] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   tables();
-  RatioReporter reporter;
+  MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const std::string *path : {&tables().base, &tables().ours, &tables().theirs, &tables().merged})
     std::remove(path->c_str());
   const auto ratio = [&](const char *name, double limit) {
-    const auto t = reporter.times.find(name), b = reporter.times.find("BM_DumpProcess");
-    if (t == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
+    const auto t = reporter.medians.find(name), b = reporter.medians.find("BM_DumpProcess");
+    if (t == reporter.medians.end() || b == reporter.medians.end() || b->second <= 0) return;
     const double wall = t->second / b->second;
     const double cpu = medianCpuSeconds(name) / medianCpuSeconds("BM_DumpProcess");
     std::printf("%-20s %6.2fx %-14s wall, %6.2fx CPU of the processes  (limit %gx) %s\n", name, wall,

@@ -7,22 +7,16 @@
 #include "LineCheck.h"
 #include "LineStore.h"
 #include "MemoryAdvice.h"
+#include "ProcessBench.h"
 #include "TableReader.h"
 #include "TableWriter.h"
 #include "TextTable.h"
 
-#include <benchmark/benchmark.h>
-
-#include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,8 +25,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -188,36 +180,6 @@ void BM_BuildImage(benchmark::State &state) {
     std::string image = buildTable(table().lines);
     benchmark::DoNotOptimize(image.data());
   }
-}
-
-// What a process took: the wall time, its CPU time (user and system) and its peak resident memory.
-struct ProcessRun {
-  double wallSeconds;
-  double cpuSeconds;
-  long peakKiB;
-};
-
-double seconds(const timeval &t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
-
-// Runs a program with its output going to /dev/null.
-ProcessRun runProcess(std::vector<std::string> args) {
-  std::vector<char *> argv;
-  for (std::string &a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
-  int status = 0;
-  struct rusage usage {};
-  wait4(pid, &status, 0, &usage);
-  const auto end = std::chrono::steady_clock::now();
-  posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
-  return {std::chrono::duration<double>(end - start).count(), seconds(usage.ru_utime) + seconds(usage.ru_stime),
-          usage.ru_maxrss};
 }
 
 // jmq's peak memory on `path`, as KiB for `jmq check` and for `jmq dump --raw`. The peak of the
