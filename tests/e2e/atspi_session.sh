@@ -63,8 +63,13 @@ finish() { # status
   [ "$code" -eq 0 ] || { echo "FAIL: exit code $code" >&2; status=1; }
   if grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error' "$WORK/editor.log"; then
     echo "FAIL: sanitizer report:" >&2
-    cat "$WORK/editor.log" >&2
     status=1
+  fi
+  if [ "$status" -ne 0 ]; then
+    echo "---- the editor's output:" >&2
+    cat "$WORK/editor.log" >&2
+    echo "---- the X server's output:" >&2
+    cat "$WORK/xvfb.log" >&2
   fi
   exit "$status"
 }
