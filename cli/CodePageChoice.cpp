@@ -4,8 +4,6 @@
 #include "CodePageGuess.h"
 #include "TableReader.h"
 
-#include <functional>
-
 namespace {
 
 using codepage::CodePage;
@@ -37,7 +35,7 @@ std::optional<Id> chosen(const Invocation &inv, const std::string &inputName,
   return said(inputName, guess());
 }
 
-// The sample without a character that its size limit cut in two.
+// The text without a character that a size limit cut in two at its end.
 std::string_view wholeCharacters(std::string_view sample) {
   std::size_t last = sample.size();
   while (last > 0 && sample.size() - last < 4) {
@@ -72,10 +70,11 @@ std::optional<Id> codePageOfTable(const Invocation &inv, const TableReader &read
   });
 }
 
-std::optional<Id> codePageOfLines(const Invocation &inv, const std::string &inputName,
-                                  std::span<const std::string_view> lines) {
-  return chosen(inv, inputName, [lines] {
-    const std::string sample = codepage::sampleLines(lines.size(), [lines](std::size_t i) { return lines[i]; });
+std::optional<Id> codePageOfLines(const Invocation &inv, const std::string &inputName, std::size_t count,
+                                  const std::function<std::string_view(std::size_t)> &line) {
+  return chosen(inv, inputName, [count, &line] {
+    const std::string sample =
+        codepage::sampleLines(count, [&line](std::size_t i) { return wholeCharacters(line(i)); });
     return codePageHolding(wholeCharacters(sample));
   });
 }

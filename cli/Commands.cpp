@@ -24,7 +24,11 @@ namespace {
 // text cost no more than the file. Its bytes are checked as stored, in whatever code page; a
 // guess that was asked for is still made and said.
 std::vector<std::string> checkInput(const Invocation &inv) {
-  if (inv.checkInput == CheckInput::Lines) return checkLines(readEntryLines(readText(inv.file), inv));
+  if (inv.checkInput == CheckInput::Lines) {
+    LineChecker checker;
+    forEachEntryLine(inv.file, inv, [&checker](std::string_view line) { checker.add(line, splitEntryLine(line)); });
+    return checker.finish();
+  }
   const TableFile table = readTable(inv.file);
   codePageOfTable(inv, table.reader());
   return checkTable(table.reader());
@@ -48,13 +52,14 @@ ExitCode runDump(const Invocation &inv) {
       out.flushIfFull();
     }
   } else {
+    // A block of lines as stored, then the whole block into UTF-8: line breaks are the same
+    // byte in every code page.
     const codepage::CodePage &page = codepage::CodePage::of(*codePage);
-    std::string line;
-    for (std::size_t i = 0; i < reader.count(); ++i) {
-      line.clear();
-      reader.appendLine(line, i);
-      page.appendUtf8(out.text(), line);
-      out.text().push_back('\n');
+    std::string block;
+    for (std::size_t i = 0; i < reader.count();) {
+      block.clear();
+      i = reader.appendLinesUntil(block, i, OutputBuffer::kChunk / 2);
+      page.appendUtf8(out.text(), block);
       out.flushIfFull();
     }
   }
@@ -62,23 +67,25 @@ ExitCode runDump(const Invocation &inv) {
   return ExitCode::Success;
 }
 
+// Lines are checked and built in the same pass as they are read, so that a table costs about
+// its own size in memory, whatever the size of the input.
 ExitCode runBuild(const Invocation &inv) {
-  const std::vector<std::string> lines = readEntryLines(readText(inv.file), inv);
-  const std::vector<std::string> messages = checkLines(lines);
+  TableBuilder builder;
+  forEachEntryLine(inv.file, inv, [&builder](std::string_view line) { builder.addLine(line); });
+  std::vector<std::string> messages;
+  try {
+    messages = builder.finish();
+  } catch (const TableError &error) {
+    throw CliFailure(inv.output + ": " + error.what());
+  }
   if (!messages.empty()) {
     OutputBuffer err(STDERR_FILENO, "standard error");
     for (const std::string &message : messages) err.text().append(message).push_back('\n');
     err.flush();
     return ExitCode::CheckFailed;
   }
-  std::string image;
-  try {
-    image = buildTable(lines);
-  } catch (const TableError &error) {
-    throw CliFailure(inv.output + ": " + error.what());
-  }
   // A named pipe or a device (/dev/stdout) gets the table where it stands.
-  writeFileAtomically(inv.output, image, SpecialTarget::WriteThrough);
+  writeFileAtomically(inv.output, builder, SpecialTarget::WriteThrough);
   return ExitCode::Success;
 }
 

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -63,42 +66,141 @@ CliFailure unconvertible(const std::string &name, std::size_t index, std::string
                     ExitCode::CheckFailed);
 }
 
-// The bytes of one entry line, taken from a line of the text: converted from UTF-8 into
-// `page`, or the bytes themselves without one.
-std::string entryLine(std::string_view line, const codepage::CodePage *page, const std::string &name,
-                      std::size_t index) {
-  std::string bytes(line);
-  if (page) {
-    std::size_t bad = 0;
-    auto converted = page->fromUtf8(line, &bad);
-    if (!converted) throw unconvertible(name, index, line, bad, *page);
-    bytes = std::move(*converted);
+// Bytes a block read takes from the input: large enough that the calls cost nothing beside the
+// work on the lines, small enough to stay in the processor's caches' reach.
+constexpr std::size_t kBlock = std::size_t{1} << 20;
+// Editors on some systems begin UTF-8 text with a byte-order mark: it belongs to no line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The input's bytes a block at a time, and the lines they hold; a line that goes on past a
+// block is carried into the next one.
+class LineBlocks {
+public:
+  explicit LineBlocks(InputFile &input) : m_input(input) { m_buffer.resize(kBlock); }
+
+  // The next line without its line break ("\r" kept), or false at the end of the input.
+  bool next(std::string_view &line) {
+    for (;;) {
+      const char *from = m_buffer.data() + m_begin;
+      if (const void *found = std::memchr(from, '\n', m_end - m_begin)) {
+        const auto length = static_cast<std::size_t>(static_cast<const char *>(found) - from);
+        line = {from, length};
+        m_begin += length + 1;
+        return true;
+      }
+      if (m_ended) {
+        if (m_begin == m_end) return false;
+        line = {from, m_end - m_begin};
+        m_begin = m_end;
+        return true;
+      }
+      fill();
+    }
   }
-  if (bytes.find('\0') != std::string::npos)
-    throw CliFailure(lineError(name, index, "holds a zero character, which a table cannot store"));
-  // A dump could not give such a line back as one line: dump, build and dump again must agree.
-  if (bytes.find('\r') != std::string::npos)
-    throw CliFailure(lineError(name, index, "holds a carriage return, which a dump of the table could not give back"));
-  return bytes;
+
+  // The bytes read but not yet taken as lines: before the first line, the first block.
+  std::string_view ahead() {
+    while (!m_ended && m_end - m_begin < kBlock / 2) fill();
+    return {m_buffer.data() + m_begin, m_end - m_begin};
+  }
+  void skip(std::size_t count) { m_begin += count; }
+
+private:
+  // Reads a block behind the bytes not yet taken, which move to the front; a line longer than
+  // the buffer makes it grow.
+  void fill() {
+    const std::size_t kept = m_end - m_begin;
+    std::memmove(m_buffer.data(), m_buffer.data() + m_begin, kept);
+    m_begin = 0;
+    m_end = kept;
+    if (m_buffer.size() - m_end < kBlock / 2) m_buffer.resize(m_buffer.size() * 2);
+    const std::size_t got = m_input.read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+    if (got == 0) m_ended = true;
+    if (const void *zero = std::memchr(m_buffer.data() + m_end, '\0', got)) {
+      // Up to the zero and no further: the line that holds it is refused.
+      m_end = static_cast<std::size_t>(static_cast<const char *>(zero) - m_buffer.data()) + 1;
+      m_ended = true;
+      return;
+    }
+    m_end += got;
+  }
+
+  InputFile &m_input;
+  std::string m_buffer;
+  std::size_t m_begin = 0, m_end = 0;
+  bool m_ended = false;
+};
+
+// Whether the line holds ASCII alone, without a zero character or a carriage return; looked at
+// eight bytes at a time.
+bool plainAscii(std::string_view line) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighBits = 0x8080808080808080;
+  // Not zero exactly when some byte of `word` is zero.
+  const auto zeroByte = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighBits; };
+  std::uint64_t marks = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= line.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, line.data() + i, 8);
+    marks |= (word & kHighBits) | zeroByte(word) | zeroByte(word ^ (kOnes * '\r'));
+  }
+  for (; i < line.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    marks |= (byte & 0x80) | (byte == 0) | (byte == '\r');
+  }
+  return marks == 0;
 }
 
-// The lines of a text as they stand in it, without their line breaks.
-std::vector<std::string_view> textLines(std::string_view text, Encoding encoding) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  // Editors on some systems begin UTF-8 text with a byte-order mark: it belongs to no line.
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (encoding != Encoding::Raw && text.starts_with(kByteOrderMark)) start = kByteOrderMark.size();
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = next;
+// Lines of a regular file for the guess, each the first whole line after a place in the file
+// (the first line for the start), up to a few kilobytes of it. Places that fall on a line
+// already taken take the next one.
+class SpreadLines {
+public:
+  explicit SpreadLines(const InputFile &input) : m_input(input) {}
+
+  std::string_view after(std::uint64_t place) {
+    constexpr std::size_t kLook = 4096;
+    const std::uint64_t from = std::max(place, m_next);
+    if (from >= m_input.size()) return {};
+    m_buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kLook, m_input.size() - from)));
+    m_input.readAt(from, m_buffer.data(), m_buffer.size());
+    std::string_view bytes = m_buffer;
+    std::size_t start = 0;
+    if (from > 0) {
+      start = bytes.find('\n');
+      if (start == std::string_view::npos) return {};
+      ++start;
+    } else if (bytes.starts_with(kByteOrderMark)) {
+      start = kByteOrderMark.size();
+    }
+    const std::string_view line = bytes.substr(start, bytes.find('\n', start) - start);
+    m_next = from + start + line.size();
+    return line;
   }
-  return lines;
+
+private:
+  const InputFile &m_input;
+  std::string m_buffer;
+  std::uint64_t m_next = 0; // where the line after the last one taken is looked for
+};
+
+// The code page of the lines, from a sample before the first line is taken: lines spread over
+// a regular file, or the lines of a stream's first block.
+std::optional<codepage::Id> codePageOfInput(const Invocation &inv, InputFile &input, LineBlocks &blocks) {
+  if (input.regular()) {
+    constexpr std::size_t kPlaces = 4096;
+    SpreadLines lines(input);
+    return codePageOfLines(inv, input.name(), kPlaces,
+                           [&](std::size_t i) { return lines.after(input.size() * i / kPlaces); });
+  }
+  std::vector<std::string_view> lines;
+  std::string_view ahead = blocks.ahead();
+  while (!ahead.empty()) {
+    const std::size_t newline = ahead.find('\n');
+    lines.push_back(ahead.substr(0, newline));
+    ahead.remove_prefix(newline == std::string_view::npos ? ahead.size() : newline + 1);
+  }
+  return codePageOfLines(inv, input.name(), lines);
 }
 
 } // namespace
@@ -129,12 +231,36 @@ InputText readText(const std::string &file) {
   }
 }
 
-std::vector<std::string> readEntryLines(const InputText &input, const Invocation &inv) {
-  const std::vector<std::string_view> texts = textLines(input.text, inv.encoding);
-  const auto id = codePageOfLines(inv, input.name, texts);
+void forEachEntryLine(const std::string &file, const Invocation &inv,
+                      const std::function<void(std::string_view line)> &visit) {
+  InputFile input = openInput(file);
+  const std::string &name = input.name();
+  LineBlocks blocks(input);
+  if (inv.encoding != Encoding::Raw && blocks.ahead().starts_with(kByteOrderMark)) blocks.skip(kByteOrderMark.size());
+  const auto id = inv.encoding == Encoding::Raw ? std::nullopt : codePageOfInput(inv, input, blocks);
   const codepage::CodePage *page = id ? &codepage::CodePage::of(*id) : nullptr;
-  std::vector<std::string> lines;
-  lines.reserve(texts.size());
-  for (const std::string_view text : texts) lines.push_back(entryLine(text, page, input.name, lines.size()));
-  return lines;
+
+  std::string converted;
+  std::string_view line;
+  for (std::size_t index = 0; blocks.next(line); ++index) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // Most lines are this: the same bytes in every code page, nothing to refuse.
+    if (plainAscii(line)) {
+      visit(line);
+      continue;
+    }
+    std::string_view bytes = line;
+    if (page) {
+      converted.clear();
+      std::size_t bad = 0;
+      if (!page->appendFromUtf8(converted, line, &bad)) throw unconvertible(name, index, line, bad, *page);
+      bytes = converted;
+    }
+    if (std::memchr(bytes.data(), '\0', bytes.size()))
+      throw CliFailure(lineError(name, index, "holds a zero character, which a table cannot store"));
+    // A dump could not give such a line back as one line: dump, build and dump again must agree.
+    if (std::memchr(bytes.data(), '\r', bytes.size()))
+      throw CliFailure(lineError(name, index, "holds a carriage return, which a dump of the table could not give back"));
+    visit(bytes);
+  }
 }

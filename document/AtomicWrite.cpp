@@ -50,9 +50,20 @@ int flushToDisk(int fd) {
 using Contents = std::function<void(const WritePart &write)>;
 
 // Writes every part of `contents` to `fd`; throws FileError(Create) for `path` when one fails.
+// A large file is written a slice at a time, and the disk is asked to start on each slice at
+// once: it writes while the next slices are copied, and the flush at the end has little left to
+// wait for. (Only a request: a pipe or a file system without it writes as before.)
 void writeParts(int fd, const std::string &path, const Contents &contents) {
-  contents([fd, &path](std::string_view part) {
-    if (const int error = writeAll(fd, part)) failCreate(path, error);
+  constexpr std::size_t kSlice = std::size_t{8} << 20;
+  off_t offset = 0;
+  contents([fd, &path, &offset](std::string_view part) {
+    while (!part.empty()) {
+      const std::string_view slice = part.substr(0, kSlice);
+      if (const int error = writeAll(fd, slice)) failCreate(path, error);
+      ::sync_file_range(fd, offset, static_cast<off_t>(slice.size()), SYNC_FILE_RANGE_WRITE);
+      offset += static_cast<off_t>(slice.size());
+      part.remove_prefix(slice.size());
+    }
   });
 }
 

@@ -61,15 +61,15 @@ void linecheck::addLastLineMessage(std::vector<std::string> &messages, std::size
   if (shape.nameSize > kMaxLastName) messages.push_back(message(kLongLastName, index));
 }
 
+std::vector<std::string> LineChecker::finish() {
+  if (m_count > 0) linecheck::addLastLineMessage(m_messages, m_count - 1, m_last);
+  return std::move(m_messages);
+}
+
 std::vector<std::string> checkLines(const LineSource &lines) {
-  std::vector<std::string> messages;
-  LineShape last{};
-  forEachLine(lines, [&](std::size_t i, std::string_view line) {
-    last = lineShape(line);
-    linecheck::addLineMessages(messages, i, last);
-  });
-  if (lines.size() > 0) linecheck::addLastLineMessage(messages, lines.size() - 1, last);
-  return messages;
+  LineChecker checker;
+  forEachLine(lines, [&](std::size_t, std::string_view line) { checker.add(line, splitEntryLine(line)); });
+  return checker.finish();
 }
 
 std::vector<std::string> checkTable(const TableReader &reader) {

@@ -30,6 +30,44 @@ struct LineShape {
 };
 LineShape lineShape(std::string_view line);
 
+namespace linecheck {
+// The messages of the per-line rules for the line at `index`; the rare road of checkShapes.
+void addLineMessages(std::vector<std::string> &messages, std::size_t index, const LineShape &shape);
+void addLastLineMessage(std::vector<std::string> &messages, std::size_t index, const LineShape &shape);
+
+inline constexpr std::size_t kMaxName = 8;
+inline constexpr std::size_t kMaxLastName = 6;
+
+// Whether a line of this shape passes every per-line rule.
+inline bool passes(const LineShape &shape) {
+  return !shape.empty && shape.nameSize > 0 && shape.nameSize <= kMaxName && shape.textSize > 0;
+}
+} // namespace linecheck
+
+// The check of lines that come one at a time, as a stream or a writer meets them.
+class LineChecker {
+public:
+  // Checks the next line, whose parts splitEntryLine gave; false when it breaks a per-line rule.
+  bool add(std::string_view line, const EntryLineParts &parts) {
+    m_last = {line.empty(), parts.name.size(), parts.text.size()};
+    const bool passes = linecheck::passes(m_last);
+    if (!passes) linecheck::addLineMessages(m_messages, m_count, m_last);
+    ++m_count;
+    return passes;
+  }
+  // The lines checked so far.
+  std::size_t count() const { return m_count; }
+  // Whether a line so far broke a rule.
+  bool failed() const { return !m_messages.empty(); }
+  // Ends the lines: applies the rule for the last one and gives every message, as checkLines.
+  std::vector<std::string> finish();
+
+private:
+  std::vector<std::string> m_messages;
+  LineShape m_last{};
+  std::size_t m_count = 0;
+};
+
 // One message per broken rule, each ending in ": " and the 0-based index of its line: the
 // per-line rules in line order (empty line, empty name, name over 8, empty text), then the
 // rule for the last line (name over 6). Empty when the document can be saved.
@@ -41,23 +79,13 @@ class TableReader;
 // entries share long texts is checked in the memory its file takes.
 std::vector<std::string> checkTable(const TableReader &reader);
 
-namespace linecheck {
-// The messages of the per-line rules for the line at `index`; the rare road of checkShapes.
-void addLineMessages(std::vector<std::string> &messages, std::size_t index, const LineShape &shape);
-void addLastLineMessage(std::vector<std::string> &messages, std::size_t index, const LineShape &shape);
-
-inline constexpr std::size_t kMaxName = 8;
-inline constexpr std::size_t kMaxLastName = 6;
-} // namespace linecheck
-
 // The check over `count` lines whose shapes `shapeAt(i)` gives, in the order above.
 template <class ShapeAt> std::vector<std::string> checkShapes(std::size_t count, ShapeAt shapeAt) {
   std::vector<std::string> messages;
   // Every rule is applied to every line, whatever earlier rules found.
   for (std::size_t i = 0; i < count; ++i) {
     const LineShape shape = shapeAt(i);
-    if (shape.empty || shape.nameSize == 0 || shape.nameSize > linecheck::kMaxName || shape.textSize == 0)
-      linecheck::addLineMessages(messages, i, shape);
+    if (!linecheck::passes(shape)) linecheck::addLineMessages(messages, i, shape);
   }
   if (count > 0) linecheck::addLastLineMessage(messages, count - 1, shapeAt(count - 1));
   return messages;

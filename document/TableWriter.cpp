@@ -2,7 +2,7 @@
 
 #include "LineCheck.h"
 #include "LittleEndian.h"
-#include "MemoryAdvice.h"
+#include "TableFile.h"
 #include "TextTable.h"
 
 #include <cstring>
@@ -28,55 +28,77 @@ void checkTableLimits(std::uint64_t entries, std::uint64_t textDataBytes) {
                      " bytes; a table's text data can hold at most " + std::to_string(kLimit) + " bytes");
 }
 
-namespace {
+// Room for the two section headers, written once their lengths are known.
+void TableBuilder::startSections() {
+  if (m_keys.size() > 0) return;
+  m_keys.extend(texttable::kHeaderSize);
+  m_data.extend(texttable::kHeaderSize);
+}
 
-// The file is assembled front to back in one buffer of its final size: the key section's
-// length is known from the entry count, and each text's offset from the texts before it.
-// `forEachEntry(visit)` calls visit(index, name, text) for every entry in order; it is called
-// twice, once to size the text data and once to write.
-template <class ForEachEntry> std::string buildImage(std::size_t count, const ForEachEntry &forEachEntry) {
-  std::uint64_t dataLength = 0;
-  forEachEntry([&](std::size_t, std::string_view, std::string_view text) { dataLength += writtenSize(text); });
-  checkTableLimits(count, dataLength);
-  const std::uint64_t keyLength = std::uint64_t{texttable::kKeyEntrySize} * count;
+void TableBuilder::addLine(std::string_view line) {
+  const EntryLineParts parts = splitEntryLine(line);
+  if (m_checker.add(line, parts) && !m_checker.failed()) addEntry(parts.name, parts.text);
+}
 
-  const std::size_t keyStart = texttable::kHeaderSize;
-  const std::size_t dataStart = keyStart + keyLength + texttable::kHeaderSize;
+void TableBuilder::addEntry(std::string_view name, std::string_view text) {
+  if (name.size() > texttable::kNameSize)
+    throw TableError("Line " + std::to_string(m_entries) + " has a key name longer than 8 characters");
+  startSections();
+  const std::size_t size = writtenSize(text);
+  m_dataBytes += size;
+  ++m_entries;
+  // Past the format's limit the table can no longer be written: finish says so, and until then
+  // the entries are only counted, never stored at offsets that 32 bits cannot hold.
+  if (m_dataBytes > kLimit || m_entries > kLimit / texttable::kKeyEntrySize) return;
+  char *record = m_keys.extend(texttable::kKeyEntrySize);
+  std::memset(record, 0, texttable::kKeyEntrySize);
+  littleendian::storeU32(record, static_cast<std::uint32_t>(m_data.size() - texttable::kHeaderSize));
+  // The bytes after a shorter name stay zero.
+  std::memcpy(record + 4, name.data(), name.size());
+  writetext(m_data.extend(size), text);
+}
+
+std::vector<std::string> TableBuilder::finish() {
+  std::vector<std::string> messages = m_checker.finish();
+  if (!messages.empty()) return messages;
+  checkTableLimits(m_entries, m_dataBytes);
+  startSections();
+  putHeader(m_keys.data(), texttable::kKeyTag, static_cast<std::uint32_t>(m_keys.size() - texttable::kHeaderSize));
+  putHeader(m_data.data(), texttable::kDataTag, static_cast<std::uint32_t>(m_data.size() - texttable::kHeaderSize));
+  return messages;
+}
+
+std::string TableBuilder::image() const {
   std::string image;
-  image.reserve(dataStart + dataLength);
-  adviseHugePages(image.data(), image.capacity());
-  image.resize(dataStart + dataLength, '\0');
-  putHeader(image.data(), texttable::kKeyTag, static_cast<std::uint32_t>(keyLength));
-  putHeader(image.data() + keyStart + keyLength, texttable::kDataTag, static_cast<std::uint32_t>(dataLength));
-
-  std::uint32_t offset = 0;
-  forEachEntry([&](std::size_t i, std::string_view name, std::string_view text) {
-    if (name.size() > texttable::kNameSize)
-      throw TableError("Line " + std::to_string(i) + " has a key name longer than 8 characters");
-    char *record = image.data() + keyStart + i * texttable::kKeyEntrySize;
-    littleendian::storeU32(record, offset);
-    // The bytes after a shorter name's zero byte stay zero.
-    std::memcpy(record + 4, name.data(), name.size());
-    offset += static_cast<std::uint32_t>(writetext(image.data() + dataStart + offset, text));
-  });
+  image.reserve(size());
+  image.append(m_keys.view()).append(m_data.view());
   return image;
 }
 
-} // namespace
+void writeFileAtomically(const std::string &path, const TableBuilder &table, SpecialTarget special) {
+  writeFileAtomically(
+      path,
+      [&table](const WritePart &write) {
+        for (const std::string_view part : table.parts()) write(part);
+      },
+      special);
+}
 
 std::string buildTable(const LineSource &lines) {
-  return buildImage(lines.size(), [&lines](const auto &visit) {
-    forEachLine(lines, [&](std::size_t i, std::string_view line) {
-      const auto [name, text] = splitEntryLine(line);
-      visit(i, name, text);
-    });
+  TableBuilder builder;
+  forEachLine(lines, [&](std::size_t, std::string_view line) {
+    const auto [name, text] = splitEntryLine(line);
+    builder.addEntry(name, text);
   });
+  builder.finish();
+  return builder.image();
 }
 
 std::string buildTable(std::span<const TableEntry> entries) {
-  return buildImage(entries.size(), [entries](const auto &visit) {
-    for (std::size_t i = 0; i < entries.size(); ++i) visit(i, entries[i].name, entries[i].text);
-  });
+  TableBuilder builder;
+  for (const TableEntry &entry : entries) builder.addEntry(entry.name, entry.text);
+  builder.finish();
+  return builder.image();
 }
 
 std::string buildTable(std::span<const std::string> lines) { return buildTable(StringLines(lines)); }

@@ -8,6 +8,7 @@
 #include "LocalFiles.h"
 #include "RecoveryKeeper.h"
 #include "TableReader.h"
+#include "TableWriter.h"
 #include "model/LineBuffer.h"
 
 #include <algorithm>
@@ -90,9 +91,9 @@ bool DocumentSession::mayOverwrite(const QString &target) {
   return m_prompts.confirmOverwriteChanged(target) == prompts::OverwriteAnswer::Replace;
 }
 
-void DocumentSession::save(const QString &target, std::string_view image) {
+void DocumentSession::save(const QString &target, const TableBuilder &table) {
   // A failure leaves the old file as it was and the document modified: the report says why.
-  writeFileAtomically(localPath(target), image, SpecialTarget::Refuse);
+  writeFileAtomically(localPath(target), table, SpecialTarget::Refuse);
   becomeCurrent(target, FileStamp::of(target), LinesState::Saved);
 }
 

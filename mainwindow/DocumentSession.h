@@ -29,6 +29,7 @@
 class LineBuffer;
 class RecoveryKeeper;
 class RecoverySlot;
+class TableBuilder;
 class TableReader;
 struct EntryChange;
 
@@ -59,9 +60,9 @@ public:
   // Whether `target` may be written: asks first when it is the current file and another
   // program has put another version in its place since it was loaded or saved here.
   bool mayOverwrite(const QString &target);
-  // Writes the table `image` under `target` and makes it the current file. Throws FileError
+  // Writes the built table under `target` and makes it the current file. Throws FileError
   // with the reason; the old file then stays whole and the document modified.
-  void save(const QString &target, std::string_view image);
+  void save(const QString &target, const TableBuilder &table);
   // The lines are an unnamed document now (New).
   void startUnnamed();
   // The user gave the unsaved edits up: their recovery copy goes.

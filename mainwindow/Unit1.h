@@ -77,6 +77,9 @@ public:
   [[nodiscard]] SaveResult savefile(const QString &fileName);
   // Fills the check results panel; true when every line passes.
   bool checklines();
+  // Shows the check's messages in the results list (and the list when there are any); true
+  // when there are none.
+  bool showCheckResults(const std::vector<std::string> &messages);
   const QString &currentfile() const;
   // A load is under way: file commands and drops are refused until it ends.
   bool loading() const { return m_loading; }

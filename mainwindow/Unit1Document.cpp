@@ -31,8 +31,8 @@ namespace {
 constexpr qint64 kEventIntervalMs = 15;
 // A load that runs longer than this shows its progress.
 constexpr qint64 kProgressDelayMs = 300;
-// A save in three steps: the check, building the file, writing it.
-constexpr std::size_t kSaveSteps = 3;
+// A save in two steps: checking the lines while the file is built, writing it.
+constexpr std::size_t kSaveSteps = 2;
 // The warning after a load lists at most this many entries by number.
 constexpr std::size_t kListedChanges = 12;
 // Height of a message of the check results list.
@@ -157,10 +157,11 @@ void TForm1::warnAboutChanges(const std::vector<EntryChange> &changes) {
   prompts.showWarning(text);
 }
 
-bool TForm1::checklines() {
+bool TForm1::checklines() { return showCheckResults(checkLines(BufferLines(model().buffer()))); }
+
+bool TForm1::showCheckResults(const std::vector<std::string> &messages) {
   model().setReadOnly(true);
   errlist->clear();
-  const std::vector<std::string> messages = checkLines(BufferLines(model().buffer()));
   // All messages go into the list in one insertion: one at a time, a million failing lines
   // would keep the window busy for minutes. The list has uniform item sizes, so the first
   // item's height is every item's height.
@@ -189,13 +190,15 @@ TForm1::SaveResult TForm1::savefile(const QString &fileName) {
     ~ProgressReset() { form.setProgress(0, 0); }
   } reset{*this};
 
-  if (!checklines()) {
+  // The lines are checked and the file is built in the same pass over them; a line that breaks
+  // a rule ends the building, and the check goes on to list every message.
+  TableBuilder table;
+  forEachLine(BufferLines(model().buffer()), [&table](std::size_t, std::string_view line) { table.addLine(line); });
+  if (!showCheckResults(table.finish())) {
     announce(QStringLiteral("Not saved: %1").arg(problemsFound(errlist->count())));
     return SaveResult::CheckFailed;
   }
   showStep(1);
-  const std::string image = buildTable(BufferLines(model().buffer()));
-  showStep(2);
   const QString target = forcedJmqName(fileName);
   // The forced extension can name another file than the one chosen: replace it only when asked.
   if (target != fileName && target != currentfile() && isExistingFile(target) &&
@@ -203,7 +206,7 @@ TForm1::SaveResult TForm1::savefile(const QString &fileName) {
     return SaveResult::Cancelled;
   if (!m_session->mayOverwrite(target)) return SaveResult::Cancelled;
   try {
-    m_session->save(target, image);
+    m_session->save(target, table);
   } catch (const std::exception &error) {
     // The error report says it in full; the status line keeps it on one line.
     const QString reason = QString::fromUtf8(error.what()).replace(QLatin1Char('\n'), QLatin1Char(' '));

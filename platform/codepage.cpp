@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <iconv.h>
 #include <locale.h>
 #include <mutex>
@@ -200,11 +201,24 @@ const std::string *CodePage::composedBytes(char32_t ch) const {
 }
 
 void CodePage::appendUtf8(std::string &out, std::string_view bytes) const {
-  for (char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x80) out.push_back(ch);
-    else out.append(m_utf8[b].data(), m_utf8Length[b]);
+  // Room for the longest text the bytes can make, filled through a pointer; ASCII, which most
+  // texts are mostly made of, is copied a run at a time.
+  const std::size_t start = out.size();
+  out.resize(start + 3 * bytes.size());
+  char *to = out.data() + start;
+  const char *from = bytes.data(), *end = from + bytes.size();
+  while (from < end) {
+    const char *run = from;
+    while (run < end && static_cast<unsigned char>(*run) < 0x80) ++run;
+    std::memcpy(to, from, static_cast<std::size_t>(run - from));
+    to += run - from;
+    for (from = run; from < end && static_cast<unsigned char>(*from) >= 0x80; ++from) {
+      const auto b = static_cast<unsigned char>(*from);
+      std::memcpy(to, m_utf8[b].data(), m_utf8Length[b]);
+      to += m_utf8Length[b];
+    }
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 std::string CodePage::toUtf8(std::string_view bytes) const {
@@ -246,26 +260,31 @@ std::optional<Utf8Character> firstUtf8Character(std::string_view utf8) {
 std::optional<std::string> CodePage::fromUtf8(std::string_view utf8, std::size_t *badOffset) const {
   std::string out;
   out.reserve(utf8.size());
+  if (!appendFromUtf8(out, utf8, badOffset)) return std::nullopt;
+  return out;
+}
+
+bool CodePage::appendFromUtf8(std::string &out, std::string_view utf8, std::size_t *badOffset) const {
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) { // every code page holds ASCII as it is
-      out.push_back(static_cast<char>(lead));
-      ++i;
-      continue;
-    }
+    // Every code page holds ASCII as it is: a run of it is taken at once.
+    std::size_t ascii = i;
+    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+    out.append(utf8.substr(i, ascii - i));
+    i = ascii;
+    if (i == utf8.size()) break;
     const auto character = firstUtf8Character(utf8.substr(i));
     const auto byte = character ? fromUnicode(character->value) : std::nullopt;
     const std::string *bytes = character && !byte ? composedBytes(character->value) : nullptr;
     if (!byte && !bytes) {
       if (badOffset) *badOffset = i;
-      return std::nullopt;
+      return false;
     }
     if (byte) out.push_back(static_cast<char>(*byte));
     else out += *bytes;
     i += character->length;
   }
-  return out;
+  return true;
 }
 
 std::string CodePage::fromUtf8Lossy(std::string_view utf8, std::size_t *replaced) const {

@@ -86,6 +86,8 @@ public:
   // bytes of their own) becomes those bytes. A malformed sequence or a character that the code
   // page cannot hold makes it fail; `badOffset` then receives the byte offset in `utf8`.
   std::optional<std::string> fromUtf8(std::string_view utf8, std::size_t *badOffset = nullptr) const;
+  // The same, appended to `out`; false where fromUtf8 fails, with part of the text appended.
+  bool appendFromUtf8(std::string &out, std::string_view utf8, std::size_t *badOffset = nullptr) const;
 
   // UTF-8 as bytes of the code page, for text that a person typed or pasted: every character
   // the code page cannot hold (and every malformed sequence) becomes "?". `replaced`, when

@@ -161,21 +161,48 @@ void BM_StartWithMillionEntries(benchmark::State &state) {
 }
 BENCHMARK(BM_StartWithMillionEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Save of the same million entries through the window: check, build, write.
+// Save of the same million entries through the window (check, build, write), against writing
+// the bytes it wrote with the same steps (a temporary flushed to the disk, renamed over the
+// file), in alternate rounds. Counters: save_ms, write_ms (medians) and ratio.
 void BM_SaveMillionEntries(benchmark::State &state) {
   QTemporaryDir dir;
   const QString path = bigTable(dir);
   TForm1 form;
   form.openfile(path);
+  const QString saved = dir.filePath(QStringLiteral("saved.jmq"));
+  const std::string written = QFile::encodeName(dir.filePath(QStringLiteral("written.jmq"))).toStdString();
+  std::string image;
+  std::vector<double> save, write;
   for (auto _ : state) {
-    if (form.savefile(dir.filePath(QStringLiteral("saved.jmq"))) != TForm1::SaveResult::Written) {
+    QElapsedTimer timer;
+    timer.start();
+    if (form.savefile(saved) != TForm1::SaveResult::Written) {
       state.SkipWithError("the save did not write the table");
       return;
     }
+    save.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    if (image.empty()) {
+      QFile file(saved);
+      if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("cannot read the saved table");
+        return;
+      }
+      image = file.readAll().toStdString();
+    }
+    timer.restart();
+    writeFileAtomically(written, image, SpecialTarget::Refuse);
+    write.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }
+  const auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
   state.counters["entries"] = static_cast<double>(editorOf(form).model().buffer().count());
+  state.counters["save_ms"] = median(save);
+  state.counters["write_ms"] = median(write);
+  state.counters["ratio"] = median(save) / median(write);
 }
-BENCHMARK(BM_SaveMillionEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveMillionEntries)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // The check of a million lines that all fail (each name one character too long): a message
 // per line reaches the results list, which must stay quick to fill and to show.

@@ -28,15 +28,15 @@ struct ProcessRun {
 enum class ErrorOutput { Kept, Discarded };
 
 // Runs args[0] (found on the PATH when it has no slash) with `args`, its standard output going
-// to /dev/null, and its standard error too when asked.
+// to `output` (made anew), and its standard error to /dev/null too when asked.
 inline ProcessRun runProcess(std::vector<std::string> args, int expectedExit = 0,
-                             ErrorOutput errors = ErrorOutput::Kept) {
+                             ErrorOutput errors = ErrorOutput::Kept, const std::string &output = "/dev/null") {
   std::vector<char *> argv;
   for (std::string &a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (errors == ErrorOutput::Discarded) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;

@@ -195,6 +195,13 @@ TEST_F(Cli, AutoGuessesTheCodePageOfATableAndOfEntryLines) {
     EXPECT_EQ(build.code, 0) << c.said;
     EXPECT_EQ(build.err, "jmq: standard input: " + c.said);
     EXPECT_TRUE(get("built.jmq") == table) << "the table built from the lines differs: " << c.said;
+
+    // A file's sample is read from places spread over it.
+    put("lines.txt", lines);
+    const Result fromFile = jmq({"build", "--codepage", "auto", "-o", path("file.jmq"), path("lines.txt")});
+    EXPECT_EQ(fromFile.code, 0) << c.said;
+    EXPECT_EQ(fromFile.err, "jmq: " + path("lines.txt").toStdString() + ": " + c.said);
+    EXPECT_TRUE(get("file.jmq") == table) << "the table built from the file differs: " << c.said;
   }
 }
 

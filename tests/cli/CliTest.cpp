@@ -235,6 +235,36 @@ TEST_F(Cli, BuildSkipsAByteOrderMarkAtTheStartOfUtf8Lines) {
   EXPECT_EQ(get("t.jmq"), kTable);
   const Result lines = jmq({"check", "--lines", "-"}, "\xEF\xBB\xBF[A] ab\n");
   EXPECT_EQ(lines.code, 0) << lines.err;
+  // A guess looks at the letters after the mark, in a file as on a pipe.
+  put("lines.txt", "\xEF\xBB\xBF[A] ab\r\n[B] \u00E9\n");
+  const Result guessed = jmq({"build", "--codepage", "auto", "-o", path("t.jmq"), path("lines.txt")});
+  EXPECT_EQ(guessed.err, "jmq: " + path("lines.txt").toStdString() + ": guessed code page windows-1252 (Western)\n");
+  EXPECT_EQ(get("t.jmq"), kTable);
+}
+
+// Lines are read a block at a time: lines across the blocks' borders, a line far longer than a
+// block, both kinds of line end and no line break at the end come out as if read whole, from a
+// file and from a pipe alike, for build and for check --lines.
+TEST_F(Cli, BuildAndCheckTakeLinesAcrossTheBlocksOfTheInput) {
+  std::string lines, expected;
+  for (int i = 0; i < 150000; ++i) {
+    const std::string line = "[K" + std::to_string(i % 1000) + "] text " + std::to_string(i);
+    lines += line + (i % 7 == 0 ? "\r\n" : "\n");
+    expected += line + "\n";
+  }
+  const std::string longLine = "[LONG] " + std::string(std::size_t{3} << 20, 'x');
+  lines += longLine + "\n[LAST] end";
+  expected += longLine + "\n[LAST] end\n";
+  put("lines.txt", lines);
+  for (const QString &input : {path("lines.txt"), QStringLiteral("-")}) {
+    const std::string stdinBytes = input == "-" ? lines : std::string();
+    const Result build = jmq({"build", "-o", path("t.jmq"), input}, stdinBytes);
+    ASSERT_EQ(build.code, 0) << build.err;
+    EXPECT_TRUE(jmq({"dump", path("t.jmq")}).out == expected) << input.toStdString();
+    const Result check = jmq({"check", "--lines", input}, stdinBytes);
+    EXPECT_EQ(check.code, 0) << check.err;
+    EXPECT_EQ(check.out + check.err, "");
+  }
 }
 
 TEST_F(Cli, DumpAndBuildRoundTrip) {

@@ -1,4 +1,5 @@
 // Saving: the file layout and forced names.
+#include "LineCheck.h"
 #include "TableBytes.h"
 #include "TableReader.h"
 #include "TableWriter.h"
@@ -51,6 +52,40 @@ TEST(TableWriter, EntriesAreStoredAsGivenAndReadBackByName) {
   for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(reader.name(i), entries[i].name) << i;
   const std::vector<TableEntry> tooLong = {{"A", "a"}, {"ABCDEFGHI", "b"}};
   EXPECT_THROW(buildTable(tooLong), TableError);
+}
+
+// The builder checks the lines as it builds: it gives the check's messages, in the check's
+// order, and builds only a table whose lines all pass.
+TEST(TableWriter, ChecksAndBuildsInOnePass) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"[A] ab", "[B] c"},
+      {"[A] ab", "", "[NINECHARS] x", "[C] "},
+      {"", "[A] ab"},
+      {"[A] ab", "[SEVENCH] last"},
+      {"[NINECHARS] x", "[SEVENCH] last"},
+  };
+  for (const std::vector<std::string> &lines : cases) {
+    TableBuilder builder;
+    for (const std::string &line : lines) builder.addLine(line);
+    const std::vector<std::string> messages = builder.finish();
+    EXPECT_EQ(messages, checkLines(lines)) << lines.size() << " lines";
+    if (messages.empty()) EXPECT_EQ(builder.image(), build(lines));
+  }
+}
+
+// Enough entries that the key section and the text data outgrow their first buffers several
+// times: every entry reads back as it went in.
+TEST(TableWriter, ALargeTableReadsBackWhole) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 300000; ++i) lines.push_back("[K" + std::to_string(i % 100000) + "] " + std::string(i % 23 + 1, 'a' + i % 26));
+  TableBuilder builder;
+  for (const std::string &line : lines) builder.addLine(line);
+  ASSERT_EQ(builder.finish(), std::vector<std::string>{});
+  std::string image;
+  for (const std::string_view part : builder.parts()) image += part;
+  EXPECT_EQ(image.size(), builder.size());
+  EXPECT_TRUE(TableReader(image, "t").lines() == lines);
 }
 
 TEST(TableWriter, RefusesDocumentsBeyondTheFormatsThirtyTwoBitLimits) {
