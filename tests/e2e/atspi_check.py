@@ -91,6 +91,19 @@ def keys(*names):
     subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
 
 
+def undo_back_to(window, text, loaded, most):
+    """Ctrl+Z in the window, each once the one before has changed the text, until the editor's
+    text is `loaded` (at most `most` times); the text it ends with."""
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False)
+    for _ in range(most):
+        now = text.getText(0, -1)
+        if now == loaded:
+            break
+        keys("ctrl+z")
+        wait_for(lambda: text.getText(0, -1), lambda t: t != now, timeout=10)
+    return text.getText(0, -1)
+
+
 def main():
     expected = sys.argv[1]
     app = wait_for(application, lambda a: a is not None, timeout=30)
@@ -183,13 +196,7 @@ def main():
                   wait_for(lambda: changed_alert() is not None, lambda showing: not showing))
 
     # Back to the text as loaded, so that Exit asks nothing and the editor ends by itself.
-    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False)
-    for _ in range(6):
-        if text.getText(0, -1) == expected:
-            break
-        keys("ctrl+z")
-        time.sleep(0.2)
-    check("Undo is followed back to the loaded text", expected, text.getText(0, -1))
+    check("Undo is followed back to the loaded text", expected, undo_back_to(window, text, expected, 6))
     keys("ctrl+alt+x")
 
     if FAILURES:

@@ -17,7 +17,7 @@ import pyatspi
 from gi.repository import GLib
 
 # The accessibility check's helpers: its checks count into its list of failures.
-from atspi_check import FAILURES, application, check, first, keys, wait_for
+from atspi_check import FAILURES, application, check, first, keys, undo_back_to, wait_for
 
 
 def focused(node):
@@ -119,13 +119,7 @@ def main():
     check("the text is as Ctrl+H found it", broken, text.getText(0, -1))
 
     # Back to the loaded text; Save is heard.
-    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False)
-    for _ in range(4):
-        if text.getText(0, -1) == loaded:
-            break
-        keys("ctrl+z")
-        time.sleep(0.2)
-    check("Undo goes back to the loaded text", loaded, text.getText(0, -1))
+    check("Undo goes back to the loaded text", loaded, undo_back_to(window, text, loaded, 4))
     keys("ctrl+s")
     table = sys.argv[2].rsplit("/", 1)[-1]
     check("the save is heard", "Saved " + table, heard.wait(2)[-1])
