@@ -4,6 +4,8 @@
 // else in the slots after it), and each one's next of the same name in an array. A table of a
 // million entries thus costs three allocations, and a look-up mostly a single cache line.
 
+#include "MemoryAdvice.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -19,6 +21,10 @@ public:
   template <class NameAt> NameIndex(std::size_t count, NameAt nameAt) : m_next(count, kNone) {
     std::size_t size = 16;
     while (size < 2 * count) size *= 2;
+    // A table of a million names takes tens of megabytes of slots, each look-up in another
+    // page: huge pages spare most of the page walks.
+    m_slots.reserve(size);
+    adviseHugePages(reinterpret_cast<char *>(m_slots.data()), size * sizeof(Slot));
     m_slots.resize(size);
     m_mask = size - 1;
     for (std::size_t i = 0; i < count; ++i) {

@@ -86,7 +86,7 @@ void appendQuoted(std::string &out, std::string_view text) {
 // gettext's tools join a message's context and id with U+0004, and refuse a string that holds it.
 void refuseContextSeparator(std::string_view text, const CatalogueMessage &message) {
   if (text.find('\x04') != std::string_view::npos)
-    throw CatalogueError("entry " + message.name +
+    throw CatalogueError("entry " + std::string(message.name) +
                          ": holds the control character U+0004, which no PO catalogue can hold");
 }
 
@@ -125,11 +125,11 @@ std::optional<std::string> charsetOf(po_file_t file) {
   return value;
 }
 
-CatalogueMessage messageOf(po_message_t entry) {
+// The message's texts are views into gettext's own message, which must outlive them.
+CatalogueMessage messageOf(po_message_t entry, const char *context, const char *id) {
   CatalogueMessage message;
-  const char *context = po_message_msgctxt(entry);
   message.name = context ? context : "";
-  message.source = po_message_msgid(entry);
+  message.source = id;
   message.translation = po_message_msgstr(entry);
   if (message.translation.empty())
     message.state = TranslationState::Untranslated;
@@ -174,10 +174,13 @@ Catalogue readPo(const std::string &text, const std::string &name) {
   Catalogue catalogue;
   po_message_iterator_t at = po_message_iterator(file.get(), nullptr);
   while (po_message_t entry = po_next_message(at)) {
-    const bool isHeader = !po_message_msgctxt(entry) && *po_message_msgid(entry) == '\0';
+    const char *context = po_message_msgctxt(entry);
+    const char *id = po_message_msgid(entry);
+    const bool isHeader = !context && *id == '\0';
     if (po_message_is_obsolete(entry) || isHeader) continue;
-    catalogue.messages.push_back(messageOf(entry));
+    catalogue.messages.push_back(messageOf(entry, context, id));
   }
   po_message_iterator_free(at);
+  catalogue.held = std::shared_ptr<std::remove_pointer_t<po_file_t>>(file.release(), po_file_free);
   return catalogue;
 }

@@ -17,13 +17,13 @@ const xmlChar *x(const char *text) { return reinterpret_cast<const xmlChar *>(te
 const xmlChar *x(const std::string &text) { return x(text.c_str()); }
 
 // XML 1.0 holds no control character but tab, line feed and carriage return.
-void refuseControlCharacters(const std::string &text, const CatalogueMessage &message) {
+void refuseControlCharacters(std::string_view text, const CatalogueMessage &message) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 || c == '\t' || c == '\n' || c == '\r') continue;
     char number[8];
     std::snprintf(number, sizeof number, "U+%04X", byte);
-    throw CatalogueError("entry " + message.name + ": holds the control character " + number +
+    throw CatalogueError("entry " + std::string(message.name) + ": holds the control character " + number +
                          ", which XLIFF cannot hold; export it as PO");
   }
 }
@@ -44,8 +44,8 @@ std::vector<std::string> uniqueIds(const std::vector<CatalogueMessage> &messages
   std::vector<std::string> ids;
   ids.reserve(messages.size());
   for (const CatalogueMessage &message : messages) {
-    std::string id = message.name;
-    for (int n = 2; !given.insert(id).second; ++n) id = message.name + "#" + std::to_string(n);
+    std::string id(message.name);
+    for (int n = 2; !given.insert(id).second; ++n) id = std::string(message.name) + "#" + std::to_string(n);
     ids.push_back(std::move(id));
   }
   return ids;
@@ -63,19 +63,32 @@ const char *stateOf(const CatalogueMessage &message) {
   return "needs-translation";
 }
 
-void writeUnit(xmlTextWriterPtr w, const CatalogueMessage &message, const std::string &id) {
+// libxml2's writer takes texts that end in a zero byte: a message's text is copied into one
+// buffer for each call, which may thus take a single one.
+class Terminated {
+public:
+  const xmlChar *operator()(std::string_view text) {
+    m_text.assign(text);
+    return x(m_text);
+  }
+
+private:
+  std::string m_text;
+};
+
+void writeUnit(xmlTextWriterPtr w, const CatalogueMessage &message, const std::string &id, Terminated &z) {
   refuseControlCharacters(message.name, message);
   refuseControlCharacters(message.source, message);
   refuseControlCharacters(message.translation, message);
   xmlTextWriterStartElement(w, x("trans-unit"));
   xmlTextWriterWriteAttribute(w, x("id"), x(id));
-  if (id != message.name) xmlTextWriterWriteAttribute(w, x("resname"), x(message.name));
+  if (id != message.name) xmlTextWriterWriteAttribute(w, x("resname"), z(message.name));
   // Spaces at either end of a text are part of it.
   xmlTextWriterWriteAttribute(w, x("xml:space"), x("preserve"));
-  xmlTextWriterWriteElement(w, x("source"), x(message.source));
+  xmlTextWriterWriteElement(w, x("source"), z(message.source));
   xmlTextWriterStartElement(w, x("target"));
   xmlTextWriterWriteAttribute(w, x("state"), x(stateOf(message)));
-  xmlTextWriterWriteString(w, x(message.translation));
+  xmlTextWriterWriteString(w, z(message.translation));
   xmlTextWriterEndElement(w);
   xmlTextWriterEndElement(w);
 }
@@ -113,7 +126,7 @@ std::string content(xmlTextReaderPtr reader) {
   return text;
 }
 
-TranslationState stateNamed(std::string_view state, const std::string &translation) {
+TranslationState stateNamed(std::string_view state, std::string_view translation) {
   if (translation.empty() || state == "new" || state == "needs-translation") return TranslationState::Untranslated;
   if (state.starts_with("needs-")) return TranslationState::Fuzzy;
   return TranslationState::Translated;
@@ -135,17 +148,18 @@ public:
       m_catalogue.language = attribute(m_reader, "target-language");
     } else if (local == "trans-unit") {
       CatalogueMessage message;
-      message.name = attribute(m_reader, "resname");
-      if (message.name.empty()) message.name = attribute(m_reader, "id");
+      std::string name = attribute(m_reader, "resname");
+      if (name.empty()) name = attribute(m_reader, "id");
+      message.name = m_catalogue.texts.add(name);
       message.line = static_cast<std::size_t>(lineOf(m_reader));
       m_catalogue.messages.push_back(std::move(message));
       m_unitDepth = depth;
     } else if (m_unitDepth >= 0 && depth == m_unitDepth + 1 && local == "source") {
-      m_catalogue.messages.back().source = content(m_reader);
+      m_catalogue.messages.back().source = m_catalogue.texts.add(content(m_reader));
     } else if (m_unitDepth >= 0 && depth == m_unitDepth + 1 && local == "target") {
       CatalogueMessage &message = m_catalogue.messages.back();
       const std::string state = attribute(m_reader, "state");
-      message.translation = content(m_reader);
+      message.translation = m_catalogue.texts.add(content(m_reader));
       message.state = stateNamed(state, message.translation);
     }
   }
@@ -213,7 +227,8 @@ std::string writeXliff(const Catalogue &catalogue) {
   xmlTextWriterEndElement(w);
   xmlTextWriterStartElement(w, x("body"));
   const std::vector<std::string> ids = uniqueIds(catalogue.messages);
-  for (std::size_t i = 0; i < ids.size(); ++i) writeUnit(w, catalogue.messages[i], ids[i]);
+  Terminated z;
+  for (std::size_t i = 0; i < ids.size(); ++i) writeUnit(w, catalogue.messages[i], ids[i], z);
   if (xmlTextWriterEndDocument(w) < 0) throw CatalogueError("cannot write the catalogue: out of memory");
   writer.reset(); // flushes the rest into `text`
   return text;
