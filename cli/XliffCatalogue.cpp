@@ -1,5 +1,7 @@
 #include "XliffCatalogue.h"
 
+#include "NameIndex.h"
+
 #include <libxml/xmlreader.h>
 #include <libxml/xmlwriter.h>
 
@@ -38,15 +40,29 @@ int appendTo(void *text, const char *bytes, int length) {
   return length;
 }
 
-// Every id once: a name's first message takes the name itself, later ones a number after it.
-std::vector<std::string> uniqueIds(const std::vector<CatalogueMessage> &messages) {
-  std::unordered_set<std::string> given;
-  std::vector<std::string> ids;
+// Every id once: a name's first message takes the name itself, later ones a number after it
+// (the first number that no earlier message's id holds). Ids are views into the messages'
+// names or into `numbered`.
+std::vector<std::string_view> uniqueIds(const std::vector<CatalogueMessage> &messages,
+                                        std::unordered_set<std::string> &numbered) {
+  const NameIndex byName(messages.size(), [&messages](std::size_t i) { return messages[i].name; });
+  // An earlier message's id: a numbered one, or the name of an earlier message that took its
+  // name (one that did not found its name among the numbered ones, so that is found there).
+  const auto given = [&](std::string_view id, std::size_t i) {
+    return (!numbered.empty() && numbered.count(std::string(id)) != 0) || byName.first(id) < i;
+  };
+  std::vector<std::string_view> ids;
   ids.reserve(messages.size());
-  for (const CatalogueMessage &message : messages) {
-    std::string id(message.name);
-    for (int n = 2; !given.insert(id).second; ++n) id = std::string(message.name) + "#" + std::to_string(n);
-    ids.push_back(std::move(id));
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    const std::string_view name = messages[i].name;
+    if (!given(name, i)) {
+      ids.push_back(name);
+      continue;
+    }
+    std::string id;
+    for (int n = 2; given(id = std::string(name) + "#" + std::to_string(n), i); ++n) {
+    }
+    ids.push_back(*numbered.insert(std::move(id)).first);
   }
   return ids;
 }
@@ -76,12 +92,12 @@ private:
   std::string m_text;
 };
 
-void writeUnit(xmlTextWriterPtr w, const CatalogueMessage &message, const std::string &id, Terminated &z) {
+void writeUnit(xmlTextWriterPtr w, const CatalogueMessage &message, std::string_view id, Terminated &z) {
   refuseControlCharacters(message.name, message);
   refuseControlCharacters(message.source, message);
   refuseControlCharacters(message.translation, message);
   xmlTextWriterStartElement(w, x("trans-unit"));
-  xmlTextWriterWriteAttribute(w, x("id"), x(id));
+  xmlTextWriterWriteAttribute(w, x("id"), z(id));
   if (id != message.name) xmlTextWriterWriteAttribute(w, x("resname"), z(message.name));
   // Spaces at either end of a text are part of it.
   xmlTextWriterWriteAttribute(w, x("xml:space"), x("preserve"));
@@ -197,7 +213,13 @@ Catalogue readXliff(const std::string &text, const std::string &name) {
 }
 
 std::string writeXliff(const Catalogue &catalogue) {
+  // About the size it will have (the markup of a unit, the texts, and some of them escaped), so
+  // that a large catalogue is not moved again each time the string outgrows its room.
+  std::size_t estimate = 1024;
+  for (const CatalogueMessage &message : catalogue.messages)
+    estimate += 192 + 2 * message.name.size() + message.source.size() + message.translation.size();
   std::string text;
+  text.reserve(estimate + estimate / 8);
   xmlOutputBufferPtr output = xmlOutputBufferCreateIO(appendTo, nullptr, &text, nullptr);
   if (!output) throw CatalogueError("cannot write the catalogue: out of memory");
   // The writer owns the output from here on, and closes it when it is freed.
@@ -226,7 +248,8 @@ std::string writeXliff(const Catalogue &catalogue) {
   xmlTextWriterEndElement(w);
   xmlTextWriterEndElement(w);
   xmlTextWriterStartElement(w, x("body"));
-  const std::vector<std::string> ids = uniqueIds(catalogue.messages);
+  std::unordered_set<std::string> numbered;
+  const std::vector<std::string_view> ids = uniqueIds(catalogue.messages, numbered);
   Terminated z;
   for (std::size_t i = 0; i < ids.size(); ++i) writeUnit(w, catalogue.messages[i], ids[i], z);
   if (xmlTextWriterEndDocument(w) < 0) throw CatalogueError("cannot write the catalogue: out of memory");

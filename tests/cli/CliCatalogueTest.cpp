@@ -170,6 +170,16 @@ TEST_F(Catalogues, XliffExportIsReadByAnIndependentParser) {
   const Result out = jmq({"export", "--format", "xliff", path("source.jmq")});
   EXPECT_EQ(out.code, 0);
   EXPECT_NE(out.out.find("<trans-unit id=\"TWICE#2\" resname=\"TWICE\""), std::string::npos) << out.out;
+
+  // Ids stay unique where a name is what a repeated name's number would make.
+  table("source.jmq", "[T#2] pre\n[T] one\n[T] two\n[T] three\n[T#3] x\n");
+  ASSERT_EQ(exportTo("ids.xlf", {"export"}).code, 0);
+  EXPECT_EQ(xliff("ids.xlf"), "source.jmq en de plaintext\n"
+                              "T#2||pre||needs-translation\n"
+                              "T||one||needs-translation\n"
+                              "T#3|T|two||needs-translation\n"
+                              "T#4|T|three||needs-translation\n"
+                              "T#3#2|T#3|x||needs-translation\n");
 }
 
 // Every byte that an entry's text can hold (all but a line break and "]"), in the strings of a
