@@ -133,13 +133,20 @@ std::string attribute(xmlTextReaderPtr reader, const char *name) {
   return text;
 }
 
-// The text inside the element the reader stands on, the text of any inline elements included.
-std::string content(xmlTextReaderPtr reader) {
-  xmlChar *value = xmlTextReaderReadString(reader);
-  if (!value) return {};
-  std::string text(reinterpret_cast<const char *>(value));
-  xmlFree(value);
-  return text;
+// The text inside the element the reader stands on, the text of any inline elements included,
+// put into `text`: what xmlTextReaderReadString gives, read on without building the element's
+// tree. The reader is left on the element's end.
+void readContent(xmlTextReaderPtr reader, std::string &text) {
+  text.clear();
+  if (xmlTextReaderIsEmptyElement(reader)) return;
+  const int depth = xmlTextReaderDepth(reader);
+  while (xmlTextReaderRead(reader) == 1) {
+    const int type = xmlTextReaderNodeType(reader);
+    if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(reader) == depth) return;
+    if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA || type == XML_READER_TYPE_WHITESPACE ||
+        type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE)
+      text += reinterpret_cast<const char *>(xmlTextReaderConstValue(reader));
+  }
 }
 
 TranslationState stateNamed(std::string_view state, std::string_view translation) {
@@ -171,11 +178,13 @@ public:
       m_catalogue.messages.push_back(std::move(message));
       m_unitDepth = depth;
     } else if (m_unitDepth >= 0 && depth == m_unitDepth + 1 && local == "source") {
-      m_catalogue.messages.back().source = m_catalogue.texts.add(content(m_reader));
+      readContent(m_reader, m_text);
+      m_catalogue.messages.back().source = m_catalogue.texts.add(m_text);
     } else if (m_unitDepth >= 0 && depth == m_unitDepth + 1 && local == "target") {
       CatalogueMessage &message = m_catalogue.messages.back();
       const std::string state = attribute(m_reader, "state");
-      message.translation = m_catalogue.texts.add(content(m_reader));
+      readContent(m_reader, m_text);
+      message.translation = m_catalogue.texts.add(m_text);
       message.state = stateNamed(state, message.translation);
     }
   }
@@ -192,6 +201,7 @@ private:
   const std::string &m_name;
   Catalogue &m_catalogue;
   int m_unitDepth = -1; // of the trans-unit being read; -1 before the first
+  std::string m_text;   // the text of the element being read
 };
 
 } // namespace

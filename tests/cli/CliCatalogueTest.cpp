@@ -309,7 +309,7 @@ TEST_F(Catalogues, ImportReadsCataloguesWrittenByHand) {
                   "<xliff version='1.2' xmlns='urn:oasis:names:tc:xliff:document:1.2'><file original='x' "
                   "source-language='en' datatype='plaintext'><body>\n"
                   "<trans-unit id='1' resname='TITLE'><source>The Road</source>"
-                  "<target state='final'>Die <g id='b'>Straße</g> &amp; &#x20AC;</target></trans-unit>\n"
+                  "<target state='final'>Die <g id='b'>Straße</g> &amp; &#x20AC;<![CDATA[ <&>]]></target></trans-unit>\n"
                   "<trans-unit id='TAB'><source>tab</source><target state='needs-review-translation'>T</target>"
                   "</trans-unit>\n"
                   "<trans-unit id='END'><source>Fin</source><target state='new'>Ende</target></trans-unit>\n"
@@ -318,7 +318,7 @@ TEST_F(Catalogues, ImportReadsCataloguesWrittenByHand) {
                   "</body></file></xliff>\n");
   r = importFrom("hand.xlf");
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(dump("out.jmq"), "[TITLE] Die Straße & €\n[TAB] tab\n[END] Fin\n[SAME] eins\n");
+  EXPECT_EQ(dump("out.jmq"), "[TITLE] Die Straße & € <&>\n[TAB] tab\n[END] Fin\n[SAME] eins\n");
   EXPECT_NE(r.err.find(": 2 translated, 1 untranslated, 1 fuzzy, 1 names not in the source: OTHER (not written)"),
             std::string::npos)
       << r.err;
