@@ -55,10 +55,8 @@ void addMessages(Catalogue &catalogue, const std::vector<Utf8Entry> &source, Tra
   const NameIndex byName(source.size(), [&source](std::size_t i) { return source[i].name; });
   // The message of each entry, for the entries after it that share it.
   std::vector<std::size_t> messageOf(source.size());
-  // The entries that an earlier one of their name stands before: only those are looked up.
-  std::vector<bool> repeated(source.size());
-  for (std::size_t i = 0; i < source.size(); ++i)
-    if (byName.next(i) != NameIndex::kNone) repeated[byName.next(i)] = true;
+  // Only an entry that an earlier one of its name stands before is looked up.
+  const std::vector<bool> repeated = byName.repeated();
   catalogue.messages.reserve(source.size());
   for (std::size_t i = 0; i < source.size(); ++i) {
     const Utf8Entry &entry = source[i];

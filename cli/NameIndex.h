@@ -41,6 +41,14 @@ public:
 
   // The first item of the name, or kNone.
   std::size_t first(std::string_view name) const { return slotOf(name).first; }
+  // For each item, whether an earlier item has its name: known from the index as it stands,
+  // without a look-up of each name.
+  std::vector<bool> repeated() const {
+    std::vector<bool> later(m_next.size());
+    for (const std::size_t next : m_next)
+      if (next != kNone) later[next] = true;
+    return later;
+  }
   // The item after `i` of the same name, or kNone.
   std::size_t next(std::size_t i) const { return m_next[i]; }
   // The first item of the name, which is then taken away: the next call gives the one after it.

@@ -48,14 +48,16 @@ std::vector<std::string_view> uniqueIds(const std::vector<CatalogueMessage> &mes
   const NameIndex byName(messages.size(), [&messages](std::size_t i) { return messages[i].name; });
   // An earlier message's id: a numbered one, or the name of an earlier message that took its
   // name (one that did not found its name among the numbered ones, so that is found there).
-  const auto given = [&](std::string_view id, std::size_t i) {
-    return (!numbered.empty() && numbered.count(std::string(id)) != 0) || byName.first(id) < i;
+  const auto isNumbered = [&](std::string_view id) {
+    return !numbered.empty() && numbered.count(std::string(id)) != 0;
   };
+  const auto given = [&](std::string_view id, std::size_t i) { return isNumbered(id) || byName.first(id) < i; };
+  const std::vector<bool> repeated = byName.repeated();
   std::vector<std::string_view> ids;
   ids.reserve(messages.size());
   for (std::size_t i = 0; i < messages.size(); ++i) {
     const std::string_view name = messages[i].name;
-    if (!given(name, i)) {
+    if (!repeated[i] && !isNumbered(name)) {
       ids.push_back(name);
       continue;
     }
