@@ -27,9 +27,9 @@ class TranslationLookup {
 public:
   explicit TranslationLookup(std::vector<Utf8Entry> entries)
       : m_entries(std::move(entries)), m_taken(m_entries.size()),
-        m_byName(m_entries.size(), [this](std::size_t i) { return std::string_view(m_entries[i].name); }) {}
+        m_byName(m_entries.size(), [this](std::size_t i) { return m_entries[i].name; }) {}
 
-  const Utf8Entry *take(const std::string &name) {
+  const Utf8Entry *take(std::string_view name) {
     const std::size_t index = m_byName.takeFirst(name);
     if (index == NameIndex::kNone) return nullptr;
     m_taken[index] = true;
@@ -52,19 +52,21 @@ private:
 // One message per entry; an entry with the name and text of an earlier one shares its message,
 // as a catalogue holds each name and source text once.
 void addMessages(Catalogue &catalogue, const std::vector<Utf8Entry> &source, TranslationLookup *translation) {
-  const NameIndex byName(source.size(), [&source](std::size_t i) { return std::string_view(source[i].name); });
+  const NameIndex byName(source.size(), [&source](std::size_t i) { return source[i].name; });
   // The message of each entry, for the entries after it that share it.
   std::vector<std::size_t> messageOf(source.size());
+  // Only an entry that an earlier one of its name stands before is looked up.
+  const std::vector<bool> repeated = byName.repeated();
   catalogue.messages.reserve(source.size());
   for (std::size_t i = 0; i < source.size(); ++i) {
     const Utf8Entry &entry = source[i];
     const Utf8Entry *translated = translation ? translation->take(entry.name) : nullptr;
-    std::size_t earlier = byName.first(entry.name);
+    std::size_t earlier = repeated[i] ? byName.first(entry.name) : i;
     while (earlier < i && source[earlier].text != entry.text) earlier = byName.next(earlier);
     if (earlier < i) {
       messageOf[i] = messageOf[earlier];
       if (translated && translated->text != catalogue.messages[messageOf[i]].translation)
-        warn("entry " + std::to_string(i) + " (" + entry.name +
+        warn("entry " + std::to_string(i) + " (" + std::string(entry.name) +
              "): the catalogue holds one translation for its name and text, that of the entry before it");
       continue;
     }
@@ -84,7 +86,8 @@ Catalogue catalogueOf(const Invocation &inv) {
   catalogue.original = baseName(source.reader().fileName());
   catalogue.language = inv.catalogue.language;
   catalogue.sourceLanguage = inv.catalogue.sourceLanguage;
-  const std::vector<Utf8Entry> entries = utf8Entries(source.reader(), sourceCodePage(inv, source.reader()));
+  const std::vector<Utf8Entry> entries =
+      utf8Entries(source.reader(), sourceCodePage(inv, source.reader()), catalogue.texts);
   if (inv.catalogue.translation.empty()) {
     addMessages(catalogue, entries, nullptr);
     return catalogue;
@@ -92,7 +95,7 @@ Catalogue catalogueOf(const Invocation &inv) {
   const TableFile table = readTable(inv.catalogue.translation);
   refuseLineBreaks(table.reader());
   warnAboutChanges(table.reader());
-  TranslationLookup translation(utf8Entries(table.reader(), translationCodePage(inv, table.reader())));
+  TranslationLookup translation(utf8Entries(table.reader(), translationCodePage(inv, table.reader()), catalogue.texts));
   addMessages(catalogue, entries, &translation);
   catalogue.obsolete = translation.leftOver();
   return catalogue;

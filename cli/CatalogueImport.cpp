@@ -38,7 +38,7 @@ class MessageLookup {
 public:
   explicit MessageLookup(const Catalogue &catalogue)
       : m_messages(catalogue.messages), m_nameInSource(m_messages.size()),
-        m_byName(m_messages.size(), [this](std::size_t i) { return std::string_view(m_messages[i].name); }) {}
+        m_byName(m_messages.size(), [this](std::size_t i) { return m_messages[i].name; }) {}
 
   const CatalogueMessage *find(const Utf8Entry &entry) {
     const std::size_t first = m_byName.first(entry.name);
@@ -54,7 +54,7 @@ public:
     std::vector<std::string> names;
     for (std::size_t i = 0; i < m_messages.size(); ++i)
       if (m_byName.first(m_messages[i].name) == i && !m_nameInSource[i])
-        names.push_back(m_messages[i].name.empty() ? "(no name)" : m_messages[i].name);
+        names.emplace_back(m_messages[i].name.empty() ? "(no name)" : m_messages[i].name);
     return names;
   }
 
@@ -65,42 +65,45 @@ private:
 };
 
 // A refusal that names the entry: nothing is written.
-[[noreturn]] void refuse(const std::string &catalogue, std::size_t entry, const std::string &name,
-                         std::size_t line, const std::string &what) {
-  std::string where = catalogue + ": entry " + std::to_string(entry) + " (" + name + ")";
+[[noreturn]] void refuse(const std::string &catalogue, std::size_t entry, std::string_view name, std::size_t line,
+                         const std::string &what) {
+  std::string where = catalogue + ": entry " + std::to_string(entry) + " (" + std::string(name) + ")";
   if (line != 0) where += ", line " + std::to_string(line);
   throw CliFailure(where + ": " + what, ExitCode::CheckFailed);
 }
 
-std::string inCodePage(const std::string &utf8, const codepage::CodePage &page, const std::string &catalogue,
-                       std::size_t entry, const std::string &name, std::size_t line, const char *whose) {
+std::string inCodePage(std::string_view utf8, const codepage::CodePage &page, const std::string &catalogue,
+                       std::size_t entry, std::string_view name, std::size_t line, const char *whose) {
   std::size_t bad = 0;
   auto bytes = page.fromUtf8(utf8, &bad);
   if (bytes) return std::move(*bytes);
-  const auto character = codepage::firstUtf8Character(std::string_view(utf8).substr(bad));
+  const auto character = codepage::firstUtf8Character(utf8.substr(bad));
   if (!character) refuse(catalogue, entry, name, line, std::string(whose) + " is not UTF-8");
   refuse(catalogue, entry, name, line,
-         std::string(whose) + " holds \"" + utf8.substr(bad, character->length) + "\", which " +
+         std::string(whose) + " holds \"" + std::string(utf8.substr(bad, character->length)) + "\", which " +
              std::string(page.name()) + " cannot hold; --codepage chooses the translation's code page");
 }
 
-// The text that the entry takes: the translation when there is one that is not fuzzy, else the
-// source's text, in the translation's code page.
-std::string textOf(const Utf8Entry &entry, std::string_view sourceBytes, const CatalogueMessage *message,
-                   const codepage::CodePage &source, const codepage::CodePage &page, const std::string &catalogue,
-                   std::size_t index, Tally &tally) {
+// Appends the text that the entry takes to `out`: the translation when there is one that is not
+// fuzzy, else the source's text, in the translation's code page.
+void appendTextOf(std::string &out, const Utf8Entry &entry, std::string_view sourceBytes,
+                  const CatalogueMessage *message, const codepage::CodePage &source, const codepage::CodePage &page,
+                  const std::string &catalogue, std::size_t index, Tally &tally) {
   if (message && message->state == TranslationState::Translated) {
     ++tally.translated;
-    const std::string &text = message->translation;
+    const std::string_view text = message->translation;
     if (text.find_first_of("\r\n") != std::string::npos)
       refuse(catalogue, index, entry.name, message->line, "its translation holds a line break, which an entry cannot");
     if (text.find(']') != std::string::npos)
       refuse(catalogue, index, entry.name, message->line, "its translation holds \"]\", which an entry's text cannot");
-    return inCodePage(text, page, catalogue, index, entry.name, message->line, "its translation");
+    out += inCodePage(text, page, catalogue, index, entry.name, message->line, "its translation");
+    return;
   }
   ++(message && message->state == TranslationState::Fuzzy ? tally.fuzzy : tally.untranslated);
-  if (source.name() == page.name()) return std::string(sourceBytes);
-  return inCodePage(entry.text, page, catalogue, index, entry.name, 0, "its source text");
+  if (source.name() == page.name())
+    out += sourceBytes;
+  else
+    out += inCodePage(entry.text, page, catalogue, index, entry.name, 0, "its source text");
 }
 
 // The translation's code page: --codepage auto takes the one that holds the catalogue's
@@ -118,16 +121,23 @@ std::vector<std::string> translatedLines(const Invocation &inv, const TableReade
                                          const std::string &catalogueName) {
   const codepage::CodePage &source = sourceCodePage(inv, reader);
   const codepage::CodePage &page = translationCodePage(inv, catalogue, catalogueName);
-  const std::vector<Utf8Entry> entries = utf8Entries(reader, source);
   MessageLookup lookup(catalogue);
   Tally tally;
-  std::vector<std::string> lines(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::string line = reader.line(i);
+  std::vector<std::string> lines(reader.count());
+  std::string line, utf8; // entry i's line as the table holds it, and its name and text in UTF-8
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    line.clear();
+    reader.appendLine(line, i);
     const EntryLineParts parts = splitEntryLine(line);
-    const std::string text =
-        textOf(entries[i], parts.text, lookup.find(entries[i]), source, page, catalogueName, i, tally);
-    lines[i].append("[").append(parts.name).append("] ").append(text);
+    utf8.clear();
+    source.appendUtf8(utf8, parts.name);
+    const std::size_t nameSize = utf8.size();
+    source.appendUtf8(utf8, parts.text);
+    const Utf8Entry entry{std::string_view(utf8).substr(0, nameSize), std::string_view(utf8).substr(nameSize)};
+    std::string &out = lines[i];
+    out.reserve(parts.name.size() + parts.text.size() + 8);
+    out.append("[").append(parts.name).append("] ");
+    appendTextOf(out, entry, parts.text, lookup.find(entry), source, page, catalogueName, i, tally);
   }
   const std::vector<std::string> unknown = lookup.namesNotInSource();
   std::string summary = catalogueName + ": " + std::to_string(tally.translated) + " translated, " +

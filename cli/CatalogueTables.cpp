@@ -37,15 +37,19 @@ void refuseLineBreaks(const TableReader &reader) {
                    ": its name or text holds a line break; export and import take tables whose entries are one line each");
 }
 
-std::vector<Utf8Entry> utf8Entries(const TableReader &reader, const codepage::CodePage &page) {
+std::vector<Utf8Entry> utf8Entries(const TableReader &reader, const codepage::CodePage &page, TextStore &texts) {
+  // A character of a code page takes at most 3 bytes in UTF-8.
+  constexpr std::size_t kMostUtf8 = 3;
+  const auto utf8 = [&](std::string_view bytes) {
+    return texts.add(kMostUtf8 * bytes.size(), [&](std::string &block) { page.appendUtf8(block, bytes); });
+  };
   std::vector<Utf8Entry> entries(reader.count());
   std::string line;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     line.clear();
     reader.appendLine(line, i);
     const EntryLineParts parts = splitEntryLine(line);
-    page.appendUtf8(entries[i].name, parts.name);
-    page.appendUtf8(entries[i].text, parts.text);
+    entries[i] = {utf8(parts.name), utf8(parts.text)};
   }
   return entries;
 }

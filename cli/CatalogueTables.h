@@ -21,11 +21,11 @@ const codepage::CodePage &translationCodePage(const Invocation &inv, const Table
 // line and no table line can be made of it.
 void refuseLineBreaks(const TableReader &reader);
 
-// An entry's name and text in UTF-8.
+// An entry's name and text in UTF-8, kept in `texts`.
 struct Utf8Entry {
-  std::string name, text;
+  std::string_view name, text;
 };
-std::vector<Utf8Entry> utf8Entries(const TableReader &reader, const codepage::CodePage &page);
+std::vector<Utf8Entry> utf8Entries(const TableReader &reader, const codepage::CodePage &page, TextStore &texts);
 
 // The format a catalogue file is in: --format, else its name's extension, else (a name without
 // a known one, or standard input) its first character: "<" for XLIFF.

@@ -218,6 +218,9 @@ InputText readText(const std::string &file) {
   InputText result{input.name(), {}};
   std::string &text = result.text;
   constexpr std::size_t kChunk = std::size_t{1} << 20;
+  // Room for a regular file at once (and the chunk read at its end that finds nothing), rather
+  // than the text outgrowing its room and moving again at each doubling.
+  if (input.regular()) text.reserve(static_cast<std::size_t>(input.size()) + kChunk);
   for (;;) {
     const std::size_t at = text.size();
     text.resize(at + kChunk);

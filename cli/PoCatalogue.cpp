@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -66,24 +67,41 @@ std::string header(const Catalogue &catalogue) {
          "X-Generator: jmq " JMQ_VERSION "\n";
 }
 
-void insert(po_message_iterator_t at, const CatalogueMessage &message, PoKind kind, bool obsolete) {
-  po_message_t entry = po_message_create();
-  po_message_set_msgctxt(entry, message.name.c_str());
-  po_message_set_msgid(entry, message.source.c_str());
-  po_message_set_msgstr(entry, kind == PoKind::Template ? "" : message.translation.c_str());
-  if (obsolete) po_message_set_obsolete(entry, 1);
-  po_message_insert(at, entry);
+// A PO string as gettext's reader takes it back: a backslash and a quote escaped, a tab and a
+// line feed as \t and \n, every other byte as it is (gettext's reader takes control characters
+// as they stand, and msgfmt -c warns about their escapes \a, \b, \f, \v and \r).
+void appendQuoted(std::string &out, std::string_view text) {
+  out.push_back('"');
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char escape = c == '\\' ? '\\' : c == '"' ? '"' : c == '\t' ? 't' : c == '\n' ? 'n' : '\0';
+    if (escape == '\0') continue;
+    out.append(text.substr(from, i - from)).append({'\\', escape});
+    from = i + 1;
+  }
+  out.append(text.substr(from)).append("\"\n");
 }
 
-void fill(po_file_t file, const Catalogue &catalogue, PoKind kind) {
-  po_message_iterator_t at = po_message_iterator(file, nullptr);
-  po_message_t head = po_message_create();
-  po_message_set_msgid(head, "");
-  po_message_set_msgstr(head, header(catalogue).c_str());
-  po_message_insert(at, head);
-  for (const CatalogueMessage &message : catalogue.messages) insert(at, message, kind, false);
-  for (const CatalogueMessage &message : catalogue.obsolete) insert(at, message, kind, true);
-  po_message_iterator_free(at);
+// gettext's tools join a message's context and id with U+0004, and refuse a string that holds it.
+void refuseContextSeparator(std::string_view text, const CatalogueMessage &message) {
+  if (text.find('\x04') != std::string_view::npos)
+    throw CatalogueError("entry " + std::string(message.name) +
+                         ": holds the control character U+0004, which no PO catalogue can hold");
+}
+
+void appendMessage(std::string &out, const CatalogueMessage &message, PoKind kind, bool obsolete) {
+  const std::string_view translation = kind == PoKind::Template ? std::string_view() : message.translation;
+  refuseContextSeparator(message.name, message);
+  refuseContextSeparator(message.source, message);
+  refuseContextSeparator(translation, message);
+  const char *const prefix = obsolete ? "#~ " : "";
+  out.append("\n").append(prefix).append("msgctxt ");
+  appendQuoted(out, message.name);
+  out.append(prefix).append("msgid ");
+  appendQuoted(out, message.source);
+  out.append(prefix).append("msgstr ");
+  appendQuoted(out, translation);
 }
 
 bool isUtf8(const std::string &charset) {
@@ -107,11 +125,11 @@ std::optional<std::string> charsetOf(po_file_t file) {
   return value;
 }
 
-CatalogueMessage messageOf(po_message_t entry) {
+// The message's texts are views into gettext's own message, which must outlive them.
+CatalogueMessage messageOf(po_message_t entry, const char *context, const char *id) {
   CatalogueMessage message;
-  const char *context = po_message_msgctxt(entry);
   message.name = context ? context : "";
-  message.source = po_message_msgid(entry);
+  message.source = id;
   message.translation = po_message_msgstr(entry);
   if (message.translation.empty())
     message.state = TranslationState::Untranslated;
@@ -123,15 +141,23 @@ CatalogueMessage messageOf(po_message_t entry) {
 } // namespace
 
 std::string writePo(const Catalogue &catalogue, PoKind kind) {
-  PoFile file(po_file_create());
-  fill(file.get(), catalogue, kind);
-  MemoryFile out;
-  Trouble trouble;
-  g_trouble = &trouble;
-  if (setjmp(trouble.fatal) == 0) po_file_write(file.get(), out.path().c_str(), &kHandler);
-  g_trouble = nullptr;
-  if (trouble.first) throw CatalogueError("cannot write the catalogue: " + *trouble.first);
-  return out.contents();
+  std::string out;
+  // About the size of the table's texts, each twice, and the keywords.
+  std::size_t estimate = 1024;
+  for (const CatalogueMessage &message : catalogue.messages)
+    estimate += 48 + message.name.size() + message.source.size() + message.translation.size();
+  out.reserve(estimate + estimate / 4);
+  // The header: one continued string, a line per field, as gettext writes it.
+  out.append("msgid \"\"\nmsgstr \"\"\n");
+  const std::string head = header(catalogue);
+  for (std::size_t from = 0; from < head.size();) {
+    const std::size_t end = head.find('\n', from) + 1;
+    appendQuoted(out, std::string_view(head).substr(from, end - from));
+    from = end;
+  }
+  for (const CatalogueMessage &message : catalogue.messages) appendMessage(out, message, kind, false);
+  for (const CatalogueMessage &message : catalogue.obsolete) appendMessage(out, message, kind, true);
+  return out;
 }
 
 Catalogue readPo(const std::string &text, const std::string &name) {
@@ -148,10 +174,13 @@ Catalogue readPo(const std::string &text, const std::string &name) {
   Catalogue catalogue;
   po_message_iterator_t at = po_message_iterator(file.get(), nullptr);
   while (po_message_t entry = po_next_message(at)) {
-    const bool isHeader = !po_message_msgctxt(entry) && *po_message_msgid(entry) == '\0';
+    const char *context = po_message_msgctxt(entry);
+    const char *id = po_message_msgid(entry);
+    const bool isHeader = !context && *id == '\0';
     if (po_message_is_obsolete(entry) || isHeader) continue;
-    catalogue.messages.push_back(messageOf(entry));
+    catalogue.messages.push_back(messageOf(entry, context, id));
   }
   po_message_iterator_free(at);
+  catalogue.held = std::shared_ptr<std::remove_pointer_t<po_file_t>>(file.release(), po_file_free);
   return catalogue;
 }

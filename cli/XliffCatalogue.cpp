@@ -1,5 +1,7 @@
 #include "XliffCatalogue.h"
 
+#include "NameIndex.h"
+
 #include <libxml/xmlreader.h>
 #include <libxml/xmlwriter.h>
 
@@ -17,13 +19,13 @@ const xmlChar *x(const char *text) { return reinterpret_cast<const xmlChar *>(te
 const xmlChar *x(const std::string &text) { return x(text.c_str()); }
 
 // XML 1.0 holds no control character but tab, line feed and carriage return.
-void refuseControlCharacters(const std::string &text, const CatalogueMessage &message) {
+void refuseControlCharacters(std::string_view text, const CatalogueMessage &message) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 || c == '\t' || c == '\n' || c == '\r') continue;
     char number[8];
     std::snprintf(number, sizeof number, "U+%04X", byte);
-    throw CatalogueError("entry " + message.name + ": holds the control character " + number +
+    throw CatalogueError("entry " + std::string(message.name) + ": holds the control character " + number +
                          ", which XLIFF cannot hold; export it as PO");
   }
 }
@@ -38,15 +40,31 @@ int appendTo(void *text, const char *bytes, int length) {
   return length;
 }
 
-// Every id once: a name's first message takes the name itself, later ones a number after it.
-std::vector<std::string> uniqueIds(const std::vector<CatalogueMessage> &messages) {
-  std::unordered_set<std::string> given;
-  std::vector<std::string> ids;
+// Every id once: a name's first message takes the name itself, later ones a number after it
+// (the first number that no earlier message's id holds). Ids are views into the messages'
+// names or into `numbered`.
+std::vector<std::string_view> uniqueIds(const std::vector<CatalogueMessage> &messages,
+                                        std::unordered_set<std::string> &numbered) {
+  const NameIndex byName(messages.size(), [&messages](std::size_t i) { return messages[i].name; });
+  // An earlier message's id: a numbered one, or the name of an earlier message that took its
+  // name (one that did not found its name among the numbered ones, so that is found there).
+  const auto isNumbered = [&](std::string_view id) {
+    return !numbered.empty() && numbered.count(std::string(id)) != 0;
+  };
+  const auto given = [&](std::string_view id, std::size_t i) { return isNumbered(id) || byName.first(id) < i; };
+  const std::vector<bool> repeated = byName.repeated();
+  std::vector<std::string_view> ids;
   ids.reserve(messages.size());
-  for (const CatalogueMessage &message : messages) {
-    std::string id = message.name;
-    for (int n = 2; !given.insert(id).second; ++n) id = message.name + "#" + std::to_string(n);
-    ids.push_back(std::move(id));
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    const std::string_view name = messages[i].name;
+    if (!repeated[i] && !isNumbered(name)) {
+      ids.push_back(name);
+      continue;
+    }
+    std::string id;
+    for (int n = 2; given(id = std::string(name) + "#" + std::to_string(n), i); ++n) {
+    }
+    ids.push_back(*numbered.insert(std::move(id)).first);
   }
   return ids;
 }
@@ -63,19 +81,32 @@ const char *stateOf(const CatalogueMessage &message) {
   return "needs-translation";
 }
 
-void writeUnit(xmlTextWriterPtr w, const CatalogueMessage &message, const std::string &id) {
+// libxml2's writer takes texts that end in a zero byte: a message's text is copied into one
+// buffer for each call, which may thus take a single one.
+class Terminated {
+public:
+  const xmlChar *operator()(std::string_view text) {
+    m_text.assign(text);
+    return x(m_text);
+  }
+
+private:
+  std::string m_text;
+};
+
+void writeUnit(xmlTextWriterPtr w, const CatalogueMessage &message, std::string_view id, Terminated &z) {
   refuseControlCharacters(message.name, message);
   refuseControlCharacters(message.source, message);
   refuseControlCharacters(message.translation, message);
   xmlTextWriterStartElement(w, x("trans-unit"));
-  xmlTextWriterWriteAttribute(w, x("id"), x(id));
-  if (id != message.name) xmlTextWriterWriteAttribute(w, x("resname"), x(message.name));
+  xmlTextWriterWriteAttribute(w, x("id"), z(id));
+  if (id != message.name) xmlTextWriterWriteAttribute(w, x("resname"), z(message.name));
   // Spaces at either end of a text are part of it.
   xmlTextWriterWriteAttribute(w, x("xml:space"), x("preserve"));
-  xmlTextWriterWriteElement(w, x("source"), x(message.source));
+  xmlTextWriterWriteElement(w, x("source"), z(message.source));
   xmlTextWriterStartElement(w, x("target"));
   xmlTextWriterWriteAttribute(w, x("state"), x(stateOf(message)));
-  xmlTextWriterWriteString(w, x(message.translation));
+  xmlTextWriterWriteString(w, z(message.translation));
   xmlTextWriterEndElement(w);
   xmlTextWriterEndElement(w);
 }
@@ -104,16 +135,23 @@ std::string attribute(xmlTextReaderPtr reader, const char *name) {
   return text;
 }
 
-// The text inside the element the reader stands on, the text of any inline elements included.
-std::string content(xmlTextReaderPtr reader) {
-  xmlChar *value = xmlTextReaderReadString(reader);
-  if (!value) return {};
-  std::string text(reinterpret_cast<const char *>(value));
-  xmlFree(value);
-  return text;
+// The text inside the element the reader stands on, the text of any inline elements included,
+// put into `text`: what xmlTextReaderReadString gives, read on without building the element's
+// tree. The reader is left on the element's end.
+void readContent(xmlTextReaderPtr reader, std::string &text) {
+  text.clear();
+  if (xmlTextReaderIsEmptyElement(reader)) return;
+  const int depth = xmlTextReaderDepth(reader);
+  while (xmlTextReaderRead(reader) == 1) {
+    const int type = xmlTextReaderNodeType(reader);
+    if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(reader) == depth) return;
+    if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA || type == XML_READER_TYPE_WHITESPACE ||
+        type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE)
+      text += reinterpret_cast<const char *>(xmlTextReaderConstValue(reader));
+  }
 }
 
-TranslationState stateNamed(std::string_view state, const std::string &translation) {
+TranslationState stateNamed(std::string_view state, std::string_view translation) {
   if (translation.empty() || state == "new" || state == "needs-translation") return TranslationState::Untranslated;
   if (state.starts_with("needs-")) return TranslationState::Fuzzy;
   return TranslationState::Translated;
@@ -135,17 +173,20 @@ public:
       m_catalogue.language = attribute(m_reader, "target-language");
     } else if (local == "trans-unit") {
       CatalogueMessage message;
-      message.name = attribute(m_reader, "resname");
-      if (message.name.empty()) message.name = attribute(m_reader, "id");
+      std::string name = attribute(m_reader, "resname");
+      if (name.empty()) name = attribute(m_reader, "id");
+      message.name = m_catalogue.texts.add(name);
       message.line = static_cast<std::size_t>(lineOf(m_reader));
       m_catalogue.messages.push_back(std::move(message));
       m_unitDepth = depth;
     } else if (m_unitDepth >= 0 && depth == m_unitDepth + 1 && local == "source") {
-      m_catalogue.messages.back().source = content(m_reader);
+      readContent(m_reader, m_text);
+      m_catalogue.messages.back().source = m_catalogue.texts.add(m_text);
     } else if (m_unitDepth >= 0 && depth == m_unitDepth + 1 && local == "target") {
       CatalogueMessage &message = m_catalogue.messages.back();
       const std::string state = attribute(m_reader, "state");
-      message.translation = content(m_reader);
+      readContent(m_reader, m_text);
+      message.translation = m_catalogue.texts.add(m_text);
       message.state = stateNamed(state, message.translation);
     }
   }
@@ -162,6 +203,7 @@ private:
   const std::string &m_name;
   Catalogue &m_catalogue;
   int m_unitDepth = -1; // of the trans-unit being read; -1 before the first
+  std::string m_text;   // the text of the element being read
 };
 
 } // namespace
@@ -183,7 +225,13 @@ Catalogue readXliff(const std::string &text, const std::string &name) {
 }
 
 std::string writeXliff(const Catalogue &catalogue) {
+  // About the size it will have (the markup of a unit, the texts, and some of them escaped), so
+  // that a large catalogue is not moved again each time the string outgrows its room.
+  std::size_t estimate = 1024;
+  for (const CatalogueMessage &message : catalogue.messages)
+    estimate += 192 + 2 * message.name.size() + message.source.size() + message.translation.size();
   std::string text;
+  text.reserve(estimate + estimate / 8);
   xmlOutputBufferPtr output = xmlOutputBufferCreateIO(appendTo, nullptr, &text, nullptr);
   if (!output) throw CatalogueError("cannot write the catalogue: out of memory");
   // The writer owns the output from here on, and closes it when it is freed.
@@ -212,8 +260,10 @@ std::string writeXliff(const Catalogue &catalogue) {
   xmlTextWriterEndElement(w);
   xmlTextWriterEndElement(w);
   xmlTextWriterStartElement(w, x("body"));
-  const std::vector<std::string> ids = uniqueIds(catalogue.messages);
-  for (std::size_t i = 0; i < ids.size(); ++i) writeUnit(w, catalogue.messages[i], ids[i]);
+  std::unordered_set<std::string> numbered;
+  const std::vector<std::string_view> ids = uniqueIds(catalogue.messages, numbered);
+  Terminated z;
+  for (std::size_t i = 0; i < ids.size(); ++i) writeUnit(w, catalogue.messages[i], ids[i], z);
   if (xmlTextWriterEndDocument(w) < 0) throw CatalogueError("cannot write the catalogue: out of memory");
   writer.reset(); // flushes the rest into `text`
   return text;

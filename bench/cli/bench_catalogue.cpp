@@ -1,11 +1,17 @@
 // jmq export and jmq import of a table of 1,000,000 entries, as PO and as XLIFF, each timed as a
 // process against `jmq dump` of the same table: the catalogue commands should cost a few dumps.
 // The times are the processes' CPU time (user and system), which holds up on a busy machine.
+// Beside them, what the libraries that read catalogues cost by themselves for the same
+// catalogues: no import can cost less.
 #include "ProcessBench.h"
 #include "TableWriter.h"
 
+#include <gettext-po.h>
+#include <libxml/xmlreader.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -94,11 +100,60 @@ void BM_ImportXliffProcess(benchmark::State &state) {
   timeJmq(state, {"import", files().source, files().xliff, "-o", files().out});
 }
 
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The catalogues were written by jmq and must read without trouble.
+void onPoTrouble(int severity, po_message_t, const char *, std::size_t, std::size_t, int, const char *) {
+  if (severity != PO_SEVERITY_WARNING) std::abort();
+}
+void onPoTroubleWithTwo(int severity, po_message_t, const char *, std::size_t, std::size_t, int, const char *,
+                        po_message_t, const char *, std::size_t, std::size_t, int, const char *) {
+  if (severity != PO_SEVERITY_WARNING) std::abort();
+}
+
+// gettext's reader of the PO catalogue that the export wrote, every message visited.
+void BM_PoReadLibrary(benchmark::State &state) {
+  const po_xerror_handler handler = {onPoTrouble, onPoTroubleWithTwo};
+  for (auto _ : state) {
+    const double start = processCpuSeconds();
+    po_file_t file = po_file_read(files().po.c_str(), &handler);
+    if (!file) std::abort();
+    std::size_t messages = 0;
+    po_message_iterator_t at = po_message_iterator(file, nullptr);
+    while (po_next_message(at)) ++messages;
+    po_message_iterator_free(at);
+    po_file_free(file);
+    benchmark::DoNotOptimize(messages);
+    state.SetIterationTime(processCpuSeconds() - start);
+  }
+}
+
+// libxml2's streaming reader through the XLIFF catalogue that the export wrote.
+void BM_XliffReadLibrary(benchmark::State &state) {
+  for (auto _ : state) {
+    const double start = processCpuSeconds();
+    xmlTextReaderPtr reader = xmlReaderForFile(files().xliff.c_str(), nullptr, XML_PARSE_NONET);
+    if (!reader) std::abort();
+    int status = 0;
+    while ((status = xmlTextReaderRead(reader)) == 1) {
+    }
+    xmlFreeTextReader(reader);
+    if (status != 0) std::abort();
+    state.SetIterationTime(processCpuSeconds() - start);
+  }
+}
+
 BENCHMARK(BM_DumpProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_ExportPoProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_ExportXliffProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_ImportPoProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_ImportXliffProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_PoReadLibrary)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_XliffReadLibrary)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 
 } // namespace
 
@@ -114,6 +169,11 @@ int main(int argc, char **argv) {
     if (t == reporter.medians.end()) continue;
     const double ratio = t->second / dump->second;
     std::printf("%-22s %6.2fx BM_DumpProcess  (limit %gx) %s\n", name, ratio, kLimit, ratio <= kLimit ? "ok" : "OVER");
+  }
+  for (const char *name : {"BM_PoReadLibrary", "BM_XliffReadLibrary"}) {
+    const auto t = reporter.medians.find(name);
+    if (t != reporter.medians.end())
+      std::printf("%-22s %6.2fx BM_DumpProcess  (the library alone, in this process)\n", name, t->second / dump->second);
   }
   benchmark::Shutdown();
   return 0;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -169,6 +170,52 @@ TEST_F(Catalogues, XliffExportIsReadByAnIndependentParser) {
   const Result out = jmq({"export", "--format", "xliff", path("source.jmq")});
   EXPECT_EQ(out.code, 0);
   EXPECT_NE(out.out.find("<trans-unit id=\"TWICE#2\" resname=\"TWICE\""), std::string::npos) << out.out;
+
+  // Ids stay unique where a name is what a repeated name's number would make.
+  table("source.jmq", "[T#2] pre\n[T] one\n[T] two\n[T] three\n[T#3] x\n");
+  ASSERT_EQ(exportTo("ids.xlf", {"export"}).code, 0);
+  EXPECT_EQ(xliff("ids.xlf"), "source.jmq en de plaintext\n"
+                              "T#2||pre||needs-translation\n"
+                              "T||one||needs-translation\n"
+                              "T#3|T|two||needs-translation\n"
+                              "T#4|T|three||needs-translation\n"
+                              "T#3#2|T#3|x||needs-translation\n");
+}
+
+// Every byte that an entry's text can hold (all but a line break and "]"), in the strings of a
+// PO catalogue: gettext's reader gives back each text as it was, msgfmt -c takes the catalogue,
+// and an import gives back the table. So do quotes, backslashes, tabs and texts far longer than
+// the lines gettext's own writer wraps.
+TEST_F(Catalogues, PoStringsHoldEveryByteAsGettextReadsThem) {
+  std::string lines;
+  for (int byte = 1; byte < 256; ++byte) {
+    if (byte == '\n' || byte == '\r' || byte == ']' || byte == '\x04') continue;
+    char name[8];
+    std::snprintf(name, sizeof name, "B%02X", byte);
+    lines += "[" + std::string(name) + "] " + static_cast<char>(byte) + "a" + static_cast<char>(byte) + " \"" +
+             static_cast<char>(byte) + "\"\n";
+  }
+  lines += "[QUOTES] \"\" \\\" \\n \\t \t\t end\\\n";
+  lines += "[LONG] " + std::string(200, 'x') + " \"q\" " + std::string(100, '\\') + " \t " + std::string(100, 'y') + "\n";
+  ASSERT_EQ(jmq({"build", "--raw", "-o", path("source.jmq"), "-"}, lines).code, 0);
+
+  std::vector<PoMessage> expected;
+  const std::string dumped = dump("source.jmq");
+  for (std::size_t from = 0; from < dumped.size();) {
+    const std::size_t end = dumped.find('\n', from);
+    const std::string line = dumped.substr(from, end - from);
+    const std::size_t close = line.find("] ");
+    expected.push_back({line.substr(1, close - 1), line.substr(close + 2), line.substr(close + 2)});
+    from = end + 1;
+  }
+  ASSERT_EQ(expected.size(), 255u - 4u + 2u);
+  const Result r = exportTo("all.po", {"export", "--translation", path("source.jmq")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(poMessages(path("all.po")), expected);
+  msgfmtAccepts("all.po");
+  const Result back = importFrom("all.po");
+  ASSERT_EQ(back.code, 0) << back.err;
+  EXPECT_EQ(get("out.jmq"), get("source.jmq"));
 }
 
 // Export with a translation, then import, gives the translation back byte for byte: in PO and
@@ -262,7 +309,7 @@ TEST_F(Catalogues, ImportReadsCataloguesWrittenByHand) {
                   "<xliff version='1.2' xmlns='urn:oasis:names:tc:xliff:document:1.2'><file original='x' "
                   "source-language='en' datatype='plaintext'><body>\n"
                   "<trans-unit id='1' resname='TITLE'><source>The Road</source>"
-                  "<target state='final'>Die <g id='b'>Straße</g> &amp; &#x20AC;</target></trans-unit>\n"
+                  "<target state='final'>Die <g id='b'>Straße</g> &amp; &#x20AC;<![CDATA[ <&>]]></target></trans-unit>\n"
                   "<trans-unit id='TAB'><source>tab</source><target state='needs-review-translation'>T</target>"
                   "</trans-unit>\n"
                   "<trans-unit id='END'><source>Fin</source><target state='new'>Ende</target></trans-unit>\n"
@@ -271,7 +318,7 @@ TEST_F(Catalogues, ImportReadsCataloguesWrittenByHand) {
                   "</body></file></xliff>\n");
   r = importFrom("hand.xlf");
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(dump("out.jmq"), "[TITLE] Die Straße & €\n[TAB] tab\n[END] Fin\n[SAME] eins\n");
+  EXPECT_EQ(dump("out.jmq"), "[TITLE] Die Straße & € <&>\n[TAB] tab\n[END] Fin\n[SAME] eins\n");
   EXPECT_NE(r.err.find(": 2 translated, 1 untranslated, 1 fuzzy, 1 names not in the source: OTHER (not written)"),
             std::string::npos)
       << r.err;
@@ -337,6 +384,15 @@ TEST_F(Catalogues, ExportRefusesWhatNoCatalogueCanHold) {
       << r.err;
   ASSERT_EQ(exportTo("a.po", {"export"}).code, 0) << "PO holds it";
   msgfmtAccepts("a.po");
+  // gettext's tools join a message's context and id with U+0004, and refuse a string holding it.
+  for (const char *line : {"[A] a\x04z\n", "[A\x04] az\n"}) {
+    table("source.jmq", line);
+    r = jmq({"export", path("source.jmq")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("holds the control character U+0004, which no PO catalogue can hold"), std::string::npos)
+        << r.err;
+  }
 
   const QStringList usageErrors[] = {
       {"export", "--raw", "x.jmq"},

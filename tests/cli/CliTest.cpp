@@ -34,7 +34,7 @@ TEST_F(Cli, HelpVersionAndUsageErrors) {
   }
   EXPECT_NE(jmq({"--help"}).out.find("jmq dump [--codepage NAME | --raw] FILE"), std::string::npos);
   // Each command answers both spellings with its own usage, wherever they stand among its arguments.
-  for (const char *command : {"dump", "build", "check"}) {
+  for (const char *command : {"dump", "build", "check", "export", "import"}) {
     for (const char *asked : {"-h", "--help"}) {
       for (const QStringList &args : {QStringList{command, asked}, QStringList{command, "--raw", "x", asked}}) {
         const Result help = jmq(args);
