@@ -70,7 +70,9 @@ TEST(TableWriter, ChecksAndBuildsInOnePass) {
     for (const std::string &line : lines) builder.addLine(line);
     const std::vector<std::string> messages = builder.finish();
     EXPECT_EQ(messages, checkLines(lines)) << lines.size() << " lines";
-    if (messages.empty()) EXPECT_EQ(builder.image(), build(lines));
+    if (messages.empty()) {
+      EXPECT_EQ(builder.image(), build(lines));
+    }
   }
 }
 
