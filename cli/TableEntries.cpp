@@ -46,16 +46,41 @@ std::uint64_t nameNumber(std::string_view name) {
 
 } // namespace
 
+namespace {
+
+// Where the reader writes the lines of all entries, one block of them, and their lengths.
+class LinesRoom final : public LineRoom {
+public:
+  LinesRoom(GrowingBuffer &bytes, std::vector<std::uint32_t> &lengths) : m_bytes(bytes), m_lengths(lengths) {}
+  char *room(std::size_t bytes) override {
+    m_bytes.truncate(m_taken);
+    return m_bytes.extend(bytes);
+  }
+  void take(std::span<const std::size_t> lengths) override {
+    for (const std::size_t length : lengths) {
+      m_lengths.push_back(static_cast<std::uint32_t>(length));
+      m_taken += length;
+    }
+  }
+  void finish() { m_bytes.truncate(m_taken); }
+
+private:
+  GrowingBuffer &m_bytes;
+  std::vector<std::uint32_t> &m_lengths;
+  std::size_t m_taken = 0;
+};
+
+} // namespace
+
 TableEntries TableEntries::read(const std::string &file, const Invocation &inv, LineBreaks lineBreaks) {
   TableEntries table;
-  table.m_bytes = std::make_unique<std::string>();
   if (holdsNothing(file)) {
     table.m_fileName = file;
     if (inv.encoding != Encoding::Raw) table.m_codePage = inv.codePage;
     return table;
   }
-  const TableFile tableFile = readTable(file);
-  const TableReader &reader = tableFile.reader();
+  TableFile tableFile = readTable(file);
+  TableReader &reader = tableFile.reader();
   table.m_fileName = reader.fileName();
   if (lineBreaks == LineBreaks::Refused && !reader.entriesWithLineBreaks().empty())
     throw CliFailure(reader.fileName() + ": entry " + std::to_string(reader.entriesWithLineBreaks().front()) +
@@ -63,44 +88,46 @@ TableEntries TableEntries::read(const std::string &file, const Invocation &inv, 
   table.m_codePage = codePageOfTable(inv, reader);
   warnAboutLosses(reader);
 
-  // Room for every line at once: appending within it never moves the bytes, so that the views
-  // into lines taken so far stay true.
-  std::string &bytes = *table.m_bytes;
-  bytes.reserve(reader.lineBytes());
-  adviseHugePages(bytes.data(), bytes.capacity());
+  // Every line into one block, the way a load writes them; the block may move while it fills,
+  // so the entries are made once it is whole. A line is "[" NAME "] " TEXT, its name as long
+  // as the key record's.
+  std::vector<std::uint32_t> lengths;
+  reserveLarge(lengths, reader.count());
+  LinesRoom room(table.m_bytes, lengths);
+  reader.writeLines(room, 0, reader.count());
+  room.finish();
   reserveLarge(table.m_entries, reader.count());
+  const char *line = table.m_bytes.data();
   for (std::size_t i = 0; i < reader.count(); ++i) {
-    const std::size_t start = bytes.size();
-    reader.appendLine(bytes, i);
-    // "[" NAME "] " TEXT, the name as long as the key record's.
     const std::size_t nameSize = reader.name(i).size();
-    const std::string_view line = std::string_view(bytes).substr(start);
-    table.m_entries.push_back({line.substr(1, nameSize), line.substr(nameSize + 3)});
+    table.m_entries.push_back({{line + 1, nameSize}, {line + nameSize + 3, lengths[i] - nameSize - 3}});
+    line += lengths[i];
   }
   table.sortSlots();
   return table;
 }
 
-// A radix sort by name, a byte at a time from the lowest: each pass is stable, so entries of
-// one name stay in entry order. Names of a table share most of their bytes (K1234, K1235, ...),
-// and a byte that is the same in every name costs its count and no pass.
+// A radix sort by name, sixteen bits at a time from the lowest: each pass is stable, so entries
+// of one name stay in entry order. Names of a table share most of their bytes (K1234, K1235,
+// ...), and a digit that is the same in every name costs its count and no pass.
 void TableEntries::sortSlots() {
+  constexpr std::size_t kDigits = sizeof(std::uint64_t) / 2;
   const std::size_t count = m_entries.size();
   reserveLarge(m_slots, count);
-  std::array<std::array<std::size_t, 256>, sizeof(std::uint64_t)> counts{};
+  std::vector<std::array<std::uint32_t, 65536>> counts(kDigits);
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint64_t name = nameNumber(m_entries[i].name);
     m_slots.push_back({name, static_cast<std::uint32_t>(i)});
-    for (std::size_t byte = 0; byte < counts.size(); ++byte) ++counts[byte][(name >> (8 * byte)) & 0xFF];
+    for (std::size_t digit = 0; digit < kDigits; ++digit) ++counts[digit][(name >> (16 * digit)) & 0xFFFF];
   }
   std::vector<Slot> sorted;
   reserveLarge(sorted, count);
   sorted.resize(count);
-  for (std::size_t byte = 0; byte < counts.size(); ++byte) {
-    std::array<std::size_t, 256> &at = counts[byte];
+  for (std::size_t digit = 0; digit < kDigits; ++digit) {
+    std::array<std::uint32_t, 65536> &at = counts[digit];
     if (std::find(at.begin(), at.end(), count) != at.end()) continue;
-    std::exclusive_scan(at.begin(), at.end(), at.begin(), std::size_t{0});
-    for (const Slot &slot : m_slots) sorted[at[(slot.name >> (8 * byte)) & 0xFF]++] = slot;
+    std::exclusive_scan(at.begin(), at.end(), at.begin(), std::uint32_t{0});
+    for (const Slot &slot : m_slots) sorted[at[(slot.name >> (16 * digit)) & 0xFFFF]++] = slot;
     m_slots.swap(sorted);
   }
 }

@@ -5,11 +5,11 @@
 // paired with the second [A] of the other.
 
 #include "Arguments.h"
+#include "GrowingBuffer.h"
 #include "TableWriter.h"
 #include "codepage.h"
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,7 +53,7 @@ private:
 
   std::string m_fileName;
   std::optional<codepage::Id> m_codePage;
-  std::unique_ptr<std::string> m_bytes; // the entries' lines, which m_entries point into
+  GrowingBuffer m_bytes; // the entries' lines, which m_entries point into
   std::vector<TableEntry> m_entries;
   std::vector<Slot> m_slots; // by name, then by entry index
 };
