@@ -45,11 +45,6 @@ EntryLineParts splitEntryLine(std::string_view line) {
 std::string_view getkey(std::string_view line) { return splitEntryLine(line).name; }
 std::string_view gettext(std::string_view line) { return splitEntryLine(line).text; }
 
-LineShape lineShape(std::string_view line) {
-  const EntryLineParts parts = splitEntryLine(line);
-  return {line.empty(), parts.name.size(), parts.text.size()};
-}
-
 void linecheck::addLineMessages(std::vector<std::string> &messages, std::size_t index, const LineShape &shape) {
   if (shape.empty) messages.push_back(message(kEmptyLine, index));
   if (shape.nameSize == 0) messages.push_back(message(kNoName, index));

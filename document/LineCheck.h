@@ -28,7 +28,6 @@ struct LineShape {
   bool empty;
   std::size_t nameSize, textSize;
 };
-LineShape lineShape(std::string_view line);
 
 namespace linecheck {
 // The messages of the per-line rules for the line at `index`; the rare road of checkShapes.
@@ -55,8 +54,6 @@ public:
     ++m_count;
     return passes;
   }
-  // The lines checked so far.
-  std::size_t count() const { return m_count; }
   // Whether a line so far broke a rule.
   bool failed() const { return !m_messages.empty(); }
   // Ends the lines: applies the rule for the last one and gives every message, as checkLines.

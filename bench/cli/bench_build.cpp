@@ -70,18 +70,9 @@ Files makeFiles(std::size_t entries, const char *what) {
   return f;
 }
 
-const Files &small() {
-  static const Files f = makeFiles(kSmall, "1M");
-  return f;
-}
-const Files &large() {
-  static const Files f = makeFiles(kLarge, "4M");
-  return f;
-}
-
 ProcessRun build(const Files &f) { return runProcess({JMQ_EXECUTABLE, "build", "-o", f.out, f.lines}); }
 
-// The commands of one round, each run once; a round's times by command.
+// A command that each round runs once.
 struct Command {
   const char *name;
   std::function<ProcessRun()> run;
@@ -97,8 +88,8 @@ constexpr int kRounds = 7;
 } // namespace
 
 int main() {
-  const Files &s = small();
-  const Files &l = large();
+  const Files s = makeFiles(kSmall, "1M");
+  const Files l = makeFiles(kLarge, "4M");
   const std::vector<Command> commands = {
       {"build 1M", [&] { return build(s); }},
       {"cat + sync 1M",
