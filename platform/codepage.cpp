@@ -1,13 +1,16 @@
 #include "codepage.h"
 
+#include "LookAlikes.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <iconv.h>
-#include <locale.h>
 #include <mutex>
 #include <stdexcept>
-#include <wctype.h>
 
 namespace codepage {
 namespace {
@@ -56,7 +59,12 @@ std::optional<char32_t> systemCharacter(iconv_t converter, unsigned char byte) {
   return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24);
 }
 
-std::array<char32_t, 256> readSystemTable(std::string_view name) {
+struct SystemTable {
+  std::array<char32_t, 256> unicode{};
+  std::array<bool, 256> defined{};
+};
+
+SystemTable readSystemTable(std::string_view name) {
   const std::string upper = "WINDOWS-" + std::string(name.substr(name.find('-') + 1));
   const iconv_t converter = iconv_open("UTF-32LE", upper.c_str());
   if (converter == reinterpret_cast<iconv_t>(-1))
@@ -64,13 +72,15 @@ std::array<char32_t, 256> readSystemTable(std::string_view name) {
   std::array<std::optional<char32_t>, 256> defined{};
   for (int b = 1; b < 256; ++b) defined[b] = systemCharacter(converter, static_cast<unsigned char>(b));
   iconv_close(converter);
-  std::array<char32_t, 256> table{};
+  SystemTable table;
   const auto taken = [&defined](char32_t ch) {
     return std::any_of(defined.begin(), defined.end(), [ch](const auto &d) { return d == ch; });
   };
+  table.defined[0] = true;
   for (int b = 1; b < 256; ++b) {
-    if (defined[b]) table[b] = *defined[b];
-    else table[b] = taken(static_cast<char32_t>(b)) ? kPrivateUse + static_cast<char32_t>(b) : static_cast<char32_t>(b);
+    table.defined[b] = defined[b].has_value();
+    if (defined[b]) table.unicode[b] = *defined[b];
+    else table.unicode[b] = taken(static_cast<char32_t>(b)) ? kPrivateUse + static_cast<char32_t>(b) : static_cast<char32_t>(b);
   }
   return table;
 }
@@ -126,35 +136,53 @@ void putUtf8(std::array<char, 4> &out, unsigned char &length, char32_t c) {
   }
 }
 
-// Unicode's character data, as the C library holds it for its built-in UTF-8 locale.
-locale_t unicodeLocale() {
-  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-  if (!locale) throw std::runtime_error("the system has no C.UTF-8 locale for Unicode's letters");
-  return locale;
+bool isMarkCharacter(char32_t c) {
+  const int8_t type = u_charType(static_cast<UChar32>(c));
+  return type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK;
 }
 
 bool isWordCharacter(char32_t c) {
-  const auto wc = static_cast<wint_t>(c);
-  if (iswalnum_l(wc, unicodeLocale())) return true;
-  // Combining accents, which windows-1258 keeps as bytes of their own inside words, and the
-  // superscript digits.
-  return (c >= 0x0300 && c <= 0x036F) || c == 0x00B2 || c == 0x00B3 || c == 0x00B9;
+  // Letters, the marks that belong to them (a Thai tone mark, a Hebrew point, a Vietnamese tone
+  // of windows-1258), digits, and the superscript digits.
+  return u_isalnum(static_cast<UChar32>(c)) || isMarkCharacter(c) || c == 0x00B2 || c == 0x00B3 || c == 0x00B9;
+}
+
+// Unicode's full case folding of the character (in windows-1254 with the Turkish rules for the
+// dotted and dotless i), as UTF-16.
+std::u16string caseFolded(char32_t c, Id id) {
+  UChar in[2];
+  int32_t length = 0;
+  UBool error = false;
+  U16_APPEND(in, length, 2, static_cast<UChar32>(c), error);
+  if (error) return {};
+  UChar out[8];
+  UErrorCode status = U_ZERO_ERROR;
+  const uint32_t options = id == Id::Windows1254 ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT;
+  const int32_t folded = u_strFoldCase(out, 8, in, length, options, &status);
+  if (U_FAILURE(status)) return std::u16string(in, in + length);
+  return std::u16string(out, out + folded);
 }
 
 } // namespace
 
-CodePage::CodePage(Id id)
-    : m_id(id), m_unicode(readSystemTable(namesOf(id).name)), m_composed(readSystemCompositions(namesOf(id).name)) {
+CodePage::CodePage(Id id) : m_id(id), m_composed(readSystemCompositions(namesOf(id).name)) {
+  const SystemTable table = readSystemTable(namesOf(id).name);
+  m_unicode = table.unicode;
+  m_defined = table.defined;
   for (int b = 0; b < 256; ++b) {
     putUtf8(m_utf8[b], m_utf8Length[b], m_unicode[b]);
     m_byCharacter[b] = {m_unicode[b], static_cast<unsigned char>(b)};
   }
   std::sort(m_byCharacter.begin(), m_byCharacter.end());
+  // Each byte's fold is the first byte whose character folds to the same text.
+  std::array<std::u16string, 256> folded;
   for (int b = 0; b < 256; ++b) {
-    const auto byte = static_cast<unsigned char>(b);
-    const char32_t lower = static_cast<char32_t>(towlower_l(static_cast<wint_t>(m_unicode[b]), unicodeLocale()));
-    m_lower[b] = fromUnicode(lower).value_or(byte);
+    folded[b] = caseFolded(m_unicode[b], id);
+    int first = 0;
+    while (folded[first] != folded[b]) ++first;
+    m_fold[b] = static_cast<unsigned char>(first);
     m_wordByte[b] = isWordCharacter(m_unicode[b]);
+    m_mark[b] = isMarkCharacter(m_unicode[b]);
   }
 }
 
@@ -287,25 +315,67 @@ bool CodePage::appendFromUtf8(std::string &out, std::string_view utf8, std::size
   return true;
 }
 
-std::string CodePage::fromUtf8Lossy(std::string_view utf8, std::size_t *replaced) const {
+namespace {
+
+// The character at the start of `utf8` that the code page could not take, as a look-alike when
+// it has one: the look-alike's byte and the length of the character; nothing else.
+struct Folded {
+  unsigned char byte;
+  char32_t typed, written;
+  std::size_t length;
+};
+std::optional<Folded> foldAt(const CodePage &page, std::string_view utf8) {
+  const auto character = firstUtf8Character(utf8);
+  if (!character) return std::nullopt;
+  const auto written = lookAlikeOf(page.id(), character->value);
+  const auto byte = written ? page.fromUnicode(*written) : std::nullopt;
+  if (!byte) return std::nullopt;
+  return Folded{*byte, character->value, *written, character->length};
+}
+
+void note(Substitutions *said, const Folded &folded) {
+  if (!said) return;
+  ++said->folded;
+  const bool known = std::any_of(said->folds.begin(), said->folds.end(),
+                                 [&](const Substitutions::Fold &f) { return f.typed == folded.typed; });
+  if (!known) said->folds.push_back({folded.typed, folded.written});
+}
+
+} // namespace
+
+bool CodePage::appendFromUtf8Folding(std::string &out, std::string_view utf8, std::size_t *badOffset,
+                                     Substitutions *said) const {
+  std::size_t done = 0;
+  for (;;) {
+    std::size_t bad = 0;
+    if (appendFromUtf8(out, utf8.substr(done), &bad)) return true;
+    const auto folded = foldAt(*this, utf8.substr(done + bad));
+    if (!folded) {
+      if (badOffset) *badOffset = done + bad;
+      return false;
+    }
+    out.push_back(static_cast<char>(folded->byte));
+    note(said, *folded);
+    done += bad + folded->length;
+  }
+}
+
+std::string CodePage::fromUtf8Lossy(std::string_view utf8, Unheld unheld, Substitutions *said) const {
   std::string out;
   out.reserve(utf8.size());
-  std::size_t questionMarks = 0;
   while (!utf8.empty()) {
     std::size_t bad = 0;
-    if (auto done = fromUtf8(utf8, &bad)) {
-      out += *done;
-      break;
+    if (appendFromUtf8Folding(out, utf8, &bad, said)) break;
+    if (said) {
+      ++said->unheld;
+      if (!said->firstUnheld) said->firstUnheld = firstUtf8Character(utf8.substr(bad)).value_or(Utf8Character{0xFFFD, 1}).value;
     }
-    out += *fromUtf8(utf8.substr(0, bad));
-    out.push_back('?');
-    ++questionMarks;
+    if (unheld == Unheld::BecomesQuestionMark) out.push_back('?');
     // Skip the lead byte and any continuation bytes of the character that could not be taken.
     std::size_t next = bad + 1;
     while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80) ++next;
     utf8.remove_prefix(next);
   }
-  if (replaced) *replaced = questionMarks;
   return out;
 }
 

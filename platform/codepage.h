@@ -8,10 +8,8 @@
 // which no defined byte of that code page uses. The characters come from the system's own
 // conversion tables (iconv), read once per code page; converting is then a table lookup.
 //
-// Letters follow the code page too: the lower-case mapping and which bytes are letters or digits
-// come from Unicode's character data for the characters the bytes stand for (Cyrillic, Greek,
-// Central European letters; in windows-1254 "I" and dotted "İ" both lower to "i", and dotless
-// "ı" stays itself).
+// Letters follow the code page too: their case folding, and which bytes are letters, marks or
+// digits, come from Unicode's character data (ICU) for the characters the bytes stand for.
 
 #include <array>
 #include <cstddef>
@@ -53,6 +51,19 @@ struct Utf8Character {
 // (a stray continuation byte, a cut or overlong sequence, a surrogate, a value past U+10FFFF).
 std::optional<Utf8Character> firstUtf8Character(std::string_view utf8);
 
+// What became of the characters that a code page cannot hold as they are, when text a person
+// wrote was taken into it.
+struct Substitutions {
+  struct Fold {
+    char32_t typed;
+    char32_t written;
+  };
+  std::size_t folded = 0;          // characters written as their look-alike
+  std::vector<Fold> folds;         // each kind of look-alike written, once, in order
+  std::size_t unheld = 0;          // characters the code page holds in no way
+  std::optional<char32_t> firstUnheld;
+};
+
 class CodePage {
 public:
   // The code page, its tables built at the first call (safe from any thread).
@@ -74,6 +85,9 @@ public:
 
   // The Unicode character that a byte stands for.
   char32_t toUnicode(unsigned char byte) const { return m_unicode[byte]; }
+  // Whether the code page gives the byte a character of its own (an undefined byte stands for
+  // the Unicode character of its value only so that every byte survives a load and save).
+  bool defines(unsigned char byte) const { return m_defined[byte]; }
   // The byte that holds a Unicode character, or nothing when the code page has none for it.
   std::optional<unsigned char> fromUnicode(char32_t ch) const;
 
@@ -89,17 +103,30 @@ public:
   // The same, appended to `out`; false where fromUtf8 fails, with part of the text appended.
   bool appendFromUtf8(std::string &out, std::string_view utf8, std::size_t *badOffset = nullptr) const;
 
-  // UTF-8 as bytes of the code page, for text that a person typed or pasted: every character
-  // the code page cannot hold (and every malformed sequence) becomes "?". `replaced`, when
-  // given, receives how many characters became "?" (a "?" of the text itself is not counted).
-  std::string fromUtf8Lossy(std::string_view utf8, std::size_t *replaced = nullptr) const;
+  // UTF-8 as bytes of the code page, the way fromUtf8 takes it, but a character that the code
+  // page cannot hold and whose look-alike it holds (LookAlikes.h) is written as the look-alike.
+  // Fails like appendFromUtf8 on a character that is neither; `said` counts the look-alikes.
+  bool appendFromUtf8Folding(std::string &out, std::string_view utf8, std::size_t *badOffset,
+                             Substitutions *said) const;
 
-  // The code page's lower-case mapping: the byte of the character's lower case, when the code
-  // page holds it; else the byte itself.
-  unsigned char toLower(unsigned char byte) const { return m_lower[byte]; }
-  // Whether the byte is a letter (or a mark that belongs to one) or a digit: whole-word
+  // UTF-8 as bytes of the code page, for text that a person typed, pasted or dropped: a
+  // character the code page cannot hold is written as its look-alike, when it has one; every
+  // other (and every malformed sequence) becomes "?" or is left out. A "?" of the text itself
+  // is not counted.
+  enum class Unheld { BecomesQuestionMark, IsLeftOut };
+  std::string fromUtf8Lossy(std::string_view utf8, Unheld unheld, Substitutions *said = nullptr) const;
+
+  // The byte that stands for the byte's whole class of letters that match when case does not
+  // matter: Unicode's case folding of the characters the bytes stand for (Σ, σ and ς are one
+  // letter), with the Turkish and Azerbaijani rules in windows-1254 (I and ı are one letter,
+  // İ and i another). Two bytes match without case exactly when their folds are equal.
+  unsigned char fold(unsigned char byte) const { return m_fold[byte]; }
+  // Whether the byte is a letter, a mark that belongs to a letter, or a digit: whole-word
   // matching and word steps.
   bool isLetterOrDigit(unsigned char byte) const { return m_wordByte[byte]; }
+  // Whether the byte is a combining mark (a Thai vowel sign or tone mark, a Hebrew point, a
+  // Vietnamese tone): it belongs to the letter before it, and nothing stops between the two.
+  bool isMark(unsigned char byte) const { return m_mark[byte]; }
 
 private:
   explicit CodePage(Id id);
@@ -108,13 +135,15 @@ private:
 
   Id m_id;
   std::array<char32_t, 256> m_unicode{};
+  std::array<bool, 256> m_defined{};
   // Each byte's UTF-8 form: converting a large table is a copy per byte.
   std::array<std::array<char, 4>, 256> m_utf8{};
   std::array<unsigned char, 256> m_utf8Length{};
   // (character, byte) pairs ordered by character, for fromUnicode.
   std::array<std::pair<char32_t, unsigned char>, 256> m_byCharacter{};
-  std::array<unsigned char, 256> m_lower{};
+  std::array<unsigned char, 256> m_fold{};
   std::array<bool, 256> m_wordByte{};
+  std::array<bool, 256> m_mark{};
   // Characters held as a letter and combining marks, ordered by character, with their bytes.
   std::vector<std::pair<char32_t, std::string>> m_composed;
 };

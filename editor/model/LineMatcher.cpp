@@ -6,7 +6,7 @@ LineMatcher::LineMatcher(std::string_view searchText, SearchOptions options, con
     : m_codePage(codePage), m_pattern(searchText), m_matchCase((options & ssoMatchCase) != 0),
       m_wholeWord((options & ssoWholeWord) != 0) {
   if (!m_matchCase)
-    for (char &ch : m_pattern) ch = lower(ch);
+    for (char &ch : m_pattern) ch = folded(ch);
 }
 
 std::vector<int> LineMatcher::findAll(std::string_view line) const {
@@ -28,7 +28,7 @@ std::vector<int> LineMatcher::findAll(std::string_view line) const {
 bool LineMatcher::matchesAt(std::string_view line, std::size_t offset) const {
   if (m_matchCase) return line.compare(offset, m_pattern.size(), m_pattern) == 0;
   for (std::size_t i = 0; i < m_pattern.size(); ++i)
-    if (lower(line[offset + i]) != m_pattern[i]) return false;
+    if (folded(line[offset + i]) != m_pattern[i]) return false;
   return true;
 }
 
@@ -39,8 +39,8 @@ bool LineMatcher::isWholeWordAt(std::string_view line, std::size_t offset) const
   return true;
 }
 
-char LineMatcher::lower(char ch) const {
-  return static_cast<char>(m_codePage.toLower(static_cast<unsigned char>(ch)));
+char LineMatcher::folded(char ch) const {
+  return static_cast<char>(m_codePage.fold(static_cast<unsigned char>(ch)));
 }
 
 bool LineMatcher::isLetterOrDigit(char ch) const {

@@ -2,7 +2,8 @@
 // Finds the occurrences of a search text in one line, as search and replace needs them:
 // scanning left to right and going on after the end of each occurrence found, so that
 // occurrences never overlap. Case and word boundaries are those of the code page the lines
-// are written in: its lower-case mapping and its letters.
+// are written in: its letters' case folding (Greek σ, ς and Σ are one letter; in windows-1254
+// I and ı are one, İ and i another) and its letters.
 
 #include "EditorTypes.h"
 #include "codepage.h"
@@ -25,11 +26,11 @@ public:
 private:
   bool matchesAt(std::string_view line, std::size_t offset) const;
   bool isWholeWordAt(std::string_view line, std::size_t offset) const;
-  char lower(char ch) const;
+  char folded(char ch) const;
   bool isLetterOrDigit(char ch) const;
 
   const codepage::CodePage &m_codePage;
-  std::string m_pattern; // lower-cased unless the case must match
+  std::string m_pattern; // case-folded unless the case must match
   bool m_matchCase;
   bool m_wholeWord;
 };

@@ -1,6 +1,6 @@
-// The code pages between the bytes of the texts and Unicode, their letters, and the guess of a
-// table's code page from its texts.
-#include "CodePageGuess.h"
+// The code pages between the bytes of the texts and Unicode, their letters, and the look-alikes
+// that text a person wrote is written with.
+#include "LookAlikes.h"
 #include "codepage.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,17 @@
 
 using codepage::CodePage;
 using codepage::Id;
+
+namespace {
+
+// A character of the Basic Multilingual Plane beyond ASCII as UTF-8.
+std::string utf8Of(char32_t c) {
+  if (c < 0x800) return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+  return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+          static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+} // namespace
 
 // Choosing a code page never changes a byte: each one is one-to-one on all 256 bytes, through
 // Unicode and through UTF-8, the bytes it leaves undefined included.
@@ -23,7 +34,7 @@ TEST(Codepage, EveryByteOfEveryCodePageMapsOneToOneAndBack) {
       ASSERT_EQ(page.fromUnicode(page.toUnicode(byte)), byte) << b;
       const std::string one(1, static_cast<char>(byte));
       ASSERT_EQ(page.fromUtf8(page.toUtf8(one)), one) << b;
-      EXPECT_EQ(page.fromUtf8Lossy(page.toUtf8(one)), one) << b;
+      EXPECT_EQ(page.fromUtf8Lossy(page.toUtf8(one), CodePage::Unheld::IsLeftOut), one) << b;
     }
     EXPECT_EQ(characters.size(), 256u);
     for (int b = 0; b < 128; ++b) EXPECT_EQ(page.toUnicode(static_cast<unsigned char>(b)), static_cast<char32_t>(b));
@@ -52,34 +63,58 @@ TEST(Codepage, KnownLettersOfEachCodePage) {
   EXPECT_EQ(CodePage::of(Id::Windows1251).toUtf8("\xCF\xF0\xE8\xE2\xE5\xF2"), "\u041F\u0440\u0438\u0432\u0435\u0442");
 }
 
-TEST(Codepage, LowerCaseAndLettersFollowTheCodePage) {
+// Case folding as the language's rules pair letters: Greek final sigma is sigma, and in
+// windows-1254 dotless ı is the small I and dotted İ the capital i (Turkish, Azerbaijani). The
+// whole of every code page is checked against another library's folding in the Qt tests.
+TEST(Codepage, LettersFoldAsTheirLanguagesPairThem) {
   struct Case {
     Id id;
-    unsigned char byte;
-    unsigned char lower;
+    unsigned char a, b;
+    bool match;
   } cases[] = {
-      {Id::Windows1251, 0xCF, 0xEF}, // П п
-      {Id::Windows1251, 0xA8, 0xB8}, // Ё ё
-      {Id::Windows1253, 0xD3, 0xF3}, // Σ σ
-      {Id::Windows1250, 0x8C, 0x9C}, // Ś ś
-      {Id::Windows1250, 0xA5, 0xB9}, // Ą ą
-      {Id::Windows1252, 0x8A, 0x9A}, // Š š
-      {Id::Windows1254, 'I', 'i'},
-      {Id::Windows1254, 0xDD, 'i'},  // dotted capital İ lowers to i
-      {Id::Windows1254, 0xFD, 0xFD}, // dotless ı is lower case already
-      {Id::Windows1257, 0xC0, 0xE0}, // Ą ą
-      {Id::Windows874, 0xA1, 0xA1},  // Thai has no case
+      {Id::Windows1251, 0xCF, 0xEF, true},  // П п
+      {Id::Windows1251, 0xA8, 0xB8, true},  // Ё ё
+      {Id::Windows1253, 0xD3, 0xF3, true},  // Σ σ
+      {Id::Windows1253, 0xD3, 0xF2, true},  // Σ ς
+      {Id::Windows1253, 0xF2, 0xF3, true},  // ς σ
+      {Id::Windows1253, 0xB5, 0xEC, true},  // the micro sign µ is small mu μ
+      {Id::Windows1250, 0x8C, 0x9C, true},  // Ś ś
+      {Id::Windows1252, 0x8A, 0x9A, true},  // Š š
+      {Id::Windows1252, 0x9F, 0xFF, true},  // Ÿ ÿ
+      {Id::Windows1252, 'I', 'i', true},
+      {Id::Windows1254, 'I', 0xFD, true},   // I ı
+      {Id::Windows1254, 0xDD, 'i', true},   // İ i
+      {Id::Windows1254, 'I', 'i', false},
+      {Id::Windows1254, 0xDD, 0xFD, false}, // İ ı
+      {Id::Windows1257, 0xC0, 0xE0, true},  // Ą ą
+      {Id::Windows1252, 0xDF, 's', false},  // ß is itself
+      {Id::Windows874, 0xA1, 0xA2, false},  // Thai has no case
   };
   for (const Case &c : cases) {
     const CodePage &page = CodePage::of(c.id);
-    EXPECT_EQ(page.toLower(c.byte), c.lower) << page.name() << " " << int(c.byte);
-    EXPECT_TRUE(page.isLetterOrDigit(c.byte)) << page.name() << " " << int(c.byte);
+    EXPECT_EQ(page.fold(c.a) == page.fold(c.b), c.match) << page.name() << " " << int(c.a) << " " << int(c.b);
   }
-  EXPECT_FALSE(CodePage::of(Id::Windows1251).isLetterOrDigit(0xAB)); // «
-  EXPECT_FALSE(CodePage::of(Id::Windows1252).isLetterOrDigit(' '));
-  EXPECT_TRUE(CodePage::of(Id::Windows1258).isLetterOrDigit(0xEC)); // a combining accent inside a word
-  EXPECT_TRUE(CodePage::of(Id::Windows1255).isLetterOrDigit(0xE0));
-  EXPECT_TRUE(CodePage::of(Id::Windows1252).isLetterOrDigit(0xB2)); // superscript two
+}
+
+TEST(Codepage, LettersMarksAndDigitsAreWordBytes) {
+  struct Case {
+    Id id;
+    unsigned char byte;
+    bool word, mark;
+  } cases[] = {
+      {Id::Windows1251, 0xCF, true, false},  {Id::Windows1251, 0xAB, false, false}, // П «
+      {Id::Windows1252, ' ', false, false},  {Id::Windows1252, 0xB2, true, false},  // superscript two
+      {Id::Windows1258, 0xEC, true, true},   // a combining accent inside a word
+      {Id::Windows1255, 0xE0, true, false},  {Id::Windows1255, 0xC8, true, true},   // א and qamats
+      {Id::Windows874, 0xE7, true, true},    {Id::Windows874, 0xE8, true, true},    // maitaikhu, mai ek
+      {Id::Windows874, 0xD3, true, false},   {Id::Windows874, 0xA1, true, false},   // sara am, ko kai
+      {Id::Windows874, 0xF1, true, false},   {Id::Windows874, 0xFA, false, false},  // Thai one, angkhankhu
+  };
+  for (const Case &c : cases) {
+    const CodePage &page = CodePage::of(c.id);
+    EXPECT_EQ(page.isLetterOrDigit(c.byte), c.word) << page.name() << " " << int(c.byte);
+    EXPECT_EQ(page.isMark(c.byte), c.mark) << page.name() << " " << int(c.byte);
+  }
 }
 
 // Letters that a code page holds as a letter and its marks are written so, from UTF-8 as
@@ -129,105 +164,64 @@ TEST(Codepage, Utf8ThatTheCodePageCannotTakeFailsAtItsOffset) {
   }
 }
 
-TEST(Codepage, LossyConversionCountsTheCharactersThatBecameQuestionMarks) {
+// Text a person wrote: what the code page cannot hold becomes "?" (a paste) or nothing (typing),
+// and is counted; the first such character is named.
+TEST(Codepage, LossyConversionCountsWhatTheCodePageCannotHold) {
   struct Case {
     const char *what;
     std::string utf8;
-    std::string bytes;
-    std::size_t replaced;
+    std::string questionMarks, leftOut;
+    std::size_t unheld;
+    char32_t first;
   };
   const Case cases[] = {
-      {"nothing to replace", "\u20AC\u00E9x", "\x80\xE9x", 0},
-      {"a question mark of the text", "a?b", "a?b", 0},
-      {"characters outside the code page", "\u03A9\u20AC\u65E5", "?\x80?", 2},
-      {"a character beyond the BMP is one", "a\U0001F600b", "a?b", 1},
-      {"malformed bytes", "a\xFF" "b\xC3", "a?b?", 2},
-      {"empty", "", "", 0},
+      {"nothing to replace", "\u20AC\u00E9x", "\x80\xE9x", "\x80\xE9x", 0, 0},
+      {"a question mark of the text", "a?b", "a?b", "a?b", 0, 0},
+      {"characters outside the code page", "\u03A9\u20AC\u65E5", "?\x80?", "\x80", 2, U'\u03A9'},
+      {"a character beyond the BMP is one", "a\U0001F600b", "a?b", "ab", 1, U'\U0001F600'},
+      {"malformed bytes", "a\xFF" "b\xC3", "a?b?", "ab", 2, U'\uFFFD'},
+      {"Spanish in Central European", " \u00BFA\u00F1o?", " ?A?o?", " Ao?", 2, U'\u00BF'},
+      {"empty", "", "", "", 0, 0},
   };
+  const CodePage &western = CodePage::windows1252();
   for (const Case &c : cases) {
-    std::size_t replaced = 999;
-    EXPECT_EQ(CodePage::windows1252().fromUtf8Lossy(c.utf8, &replaced), c.bytes) << c.what;
-    EXPECT_EQ(replaced, c.replaced) << c.what;
+    const CodePage &page = std::string(c.what).starts_with("Spanish") ? CodePage::of(Id::Windows1250) : western;
+    codepage::Substitutions said;
+    EXPECT_EQ(page.fromUtf8Lossy(c.utf8, CodePage::Unheld::BecomesQuestionMark, &said), c.questionMarks) << c.what;
+    EXPECT_EQ(said.unheld, c.unheld) << c.what;
+    EXPECT_EQ(said.firstUnheld.value_or(0), c.first) << c.what;
+    EXPECT_EQ(page.fromUtf8Lossy(c.utf8, CodePage::Unheld::IsLeftOut), c.leftOut) << c.what;
   }
 }
 
-// Texts of the kind a translated table holds, each in its own code page: the guess names that
-// code page, and a Western text is never taken for another one.
-TEST(CodepageGuess, RecognisesTheScriptOfTranslatedTexts) {
-  struct Case {
-    const char *language;
-    Id id;
-    const char *text;
-  } cases[] = {
-      {"Russian", Id::Windows1251,
-       "Привет, путник! Добро пожаловать в нашу деревню. Найди старый меч в пещере за рекой и принеси его "
-       "кузнецу. Удачи тебе в дороге, и береги себя от волков."},
-      {"Ukrainian", Id::Windows1251,
-       "Вітаю, мандрівнику! Ласкаво просимо до нашого села. Знайди старий меч у печері за річкою та принеси "
-       "його ковалеві. Щасти тобі в дорозі, і бережи себе від вовків."},
-      {"Greek", Id::Windows1253,
-       "Χαίρε, ταξιδιώτη! Καλώς ήρθες στο χωριό μας. Βρες το παλιό σπαθί στη σπηλιά πέρα από το ποτάμι και "
-       "φέρε το στον σιδερά. Καλή τύχη στο δρόμο σου και πρόσεχε τους λύκους."},
-      {"Polish", Id::Windows1250,
-       "Witaj, wędrowcze! Zapraszamy do naszej wioski. Znajdź stary miecz w jaskini za rzeką i przynieś go "
-       "kowalowi. Powodzenia w drodze i strzeż się wilków, które żyją w lesie."},
-      {"Czech", Id::Windows1250,
-       "Vítej, poutníku! Vítáme tě v naší vesnici. Najdi starý meč v jeskyni za řekou a přines ho kováři. "
-       "Hodně štěstí na cestě a dej si pozor na vlky, kteří žijí v lese."},
-      {"Hungarian", Id::Windows1250,
-       "Üdvözöllek, vándor! Isten hozott a falunkban. Keresd meg a régi kardot a folyón túli barlangban, és "
-       "vidd el a kovácsnak. Sok szerencsét az úton, és óvakodj az erdei farkasoktól."},
-      {"Turkish", Id::Windows1254,
-       "Merhaba yolcu! Köyümüze hoş geldin. Nehrin ötesindeki mağarada eski kılıcı bul ve demirciye getir. "
-       "Yolun açık olsun, kurtlardan sakın ve gece dışarı çıkma."},
-      {"Hebrew", Id::Windows1255,
-       "שלום, נוסע! ברוך הבא לכפר שלנו. מצא את החרב הישנה במערה שמעבר לנהר והבא אותה לנפח. בהצלחה בדרך, "
-       "והיזהר מהזאבים שביער."},
-      {"Arabic", Id::Windows1256,
-       "مرحبا أيها المسافر! أهلا بك في قريتنا. ابحث عن السيف القديم في الكهف وراء النهر وأحضره إلى الحداد. "
-       "حظا سعيدا في الطريق، واحذر من الذئاب في الغابة."},
-      {"Thai", Id::Windows874,
-       "สวัสดี นักเดินทาง! ยินดีต้อนรับสู่หมู่บ้านของเรา จงหาดาบเก่าในถ้ำหลังแม่น้ำแล้วนำไปให้ช่างตีเหล็ก "
-       "ขอให้โชคดีในการเดินทาง และระวังหมาป่าในป่า"},
-      {"Lithuanian", Id::Windows1257,
-       "Sveikas, keliautojau! Sveiki atvykę į mūsų kaimą. Surask seną kardą oloje už upės ir atnešk jį "
-       "kalviui. Sėkmės kelyje ir saugokis vilkų, gyvenančių miške."},
-      {"French", Id::Windows1252,
-       "Bonjour, voyageur ! Bienvenue dans notre village. Trouve la vieille épée dans la grotte derrière la "
-       "rivière et rapporte-la au forgeron. Bonne chance sur la route, et méfie-toi des loups."},
-      {"German", Id::Windows1252,
-       "Grüß dich, Wanderer! Willkommen in unserem Dorf. Finde das alte Schwert in der Höhle hinter dem Fluss "
-       "und bring es dem Schmied. Viel Glück auf dem Weg, und hüte dich vor den Wölfen im Wald."},
-      {"Spanish", Id::Windows1252,
-       "¡Hola, viajero! Bienvenido a nuestra aldea. Encuentra la vieja espada en la cueva detrás del río y "
-       "llévasela al herrero. Buena suerte en el camino, y cuídate de los lobos del bosque."},
-  };
-  for (const Case &c : cases) {
-    const auto bytes = CodePage::of(c.id).fromUtf8(c.text);
-    ASSERT_TRUE(bytes.has_value()) << c.language;
-    EXPECT_EQ(codepage::guess(*bytes), c.id) << c.language;
+// Each look-alike: the code page cannot hold what is typed and holds what is written; typing,
+// pasting and building write it, and say so.
+TEST(LookAlikes, EachIsWrittenForWhatItsCodePageLacks) {
+  ASSERT_FALSE(codepage::lookAlikes().empty());
+  for (const codepage::LookAlike &entry : codepage::lookAlikes()) {
+    const CodePage &page = CodePage::of(entry.page);
+    SCOPED_TRACE(std::string(page.name()) + " U+" + std::to_string(entry.typed));
+    EXPECT_FALSE(page.fromUnicode(entry.typed).has_value()) << "the code page holds it as it is";
+    ASSERT_TRUE(page.fromUnicode(entry.written).has_value());
+    const std::string typed = utf8Of(entry.typed);
+    const std::string written(1, static_cast<char>(*page.fromUnicode(entry.written)));
+    codepage::Substitutions said;
+    std::string built;
+    ASSERT_TRUE(page.appendFromUtf8Folding(built, "a" + typed + "b", nullptr, &said));
+    EXPECT_EQ(built, "a" + written + "b");
+    EXPECT_EQ(said.folded, 1u);
+    ASSERT_EQ(said.folds.size(), 1u);
+    EXPECT_EQ(said.folds[0].typed, entry.typed);
+    EXPECT_EQ(said.folds[0].written, entry.written);
+    EXPECT_EQ(page.fromUtf8Lossy(typed, CodePage::Unheld::IsLeftOut), written);
+    EXPECT_FALSE(page.fromUtf8(typed).has_value()) << "the strict conversion takes no look-alike";
+    // Another code page does not write it.
+    const Id other = entry.page == Id::Windows1252 ? Id::Windows1250 : Id::Windows1252;
+    EXPECT_EQ(CodePage::of(other).fromUtf8Lossy(typed, CodePage::Unheld::IsLeftOut), "");
   }
-  EXPECT_FALSE(codepage::guess("[A] plain ASCII tells nothing").has_value());
-  EXPECT_FALSE(codepage::guess("").has_value());
-}
-
-TEST(CodepageGuess, TheSampleTakesLinesWithHighBytesFromTheWholeTable) {
-  // A large table: a few thousand lines are read, spread from its start to its end.
-  std::vector<std::string> lines;
-  for (int i = 0; i < 1000000; ++i) lines.push_back("[K" + std::to_string(i) + "] \xE9");
-  int read = 0;
-  const std::string sample = codepage::sampleLines(lines.size(), [&](std::size_t i) -> std::string_view {
-    ++read;
-    return lines.at(i);
-  });
-  EXPECT_LE(read, 4096);
-  EXPECT_EQ(sample.rfind("[K0] ", 0), 0u);
-  EXPECT_NE(sample.find("[K99"), std::string::npos) << "the end of the table is not in the sample";
-  // Long texts: the sample stops at its size.
-  lines.assign(10000, "[K] " + std::string(200, '\xE9'));
-  const std::string full = codepage::sampleLines(lines.size(), [&](std::size_t i) -> std::string_view { return lines[i]; });
-  EXPECT_EQ(full.size(), codepage::kGuessSampleBytes);
-  // Only lines with a byte above 127 count.
-  std::vector<std::string> few = {"[A] a", "[B] \xE9", "[C] c"};
-  EXPECT_EQ(codepage::sampleLines(few.size(), [&](std::size_t i) -> std::string_view { return few[i]; }), "[B] \xE9\n");
+  codepage::Substitutions said;
+  EXPECT_EQ(CodePage::of(Id::Windows1250).fromUtf8Lossy("Ieșire și țara", CodePage::Unheld::IsLeftOut, &said),
+            CodePage::of(Id::Windows1250).fromUtf8("Ieşire şi ţara").value());
+  EXPECT_EQ(said.folded, 3u);
+  EXPECT_EQ(said.folds.size(), 2u) << "each kind once";
 }
