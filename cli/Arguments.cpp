@@ -2,6 +2,8 @@
 
 #include "CliFailure.h"
 
+#include <cctype>
+
 namespace {
 
 [[noreturn]] void usageError(const std::string &what) {
@@ -31,15 +33,31 @@ void takeTables(Invocation &inv, const std::string &name, std::vector<std::strin
 
 bool isHelp(const std::string &arg) { return arg == "--help" || arg == "-h"; }
 
-// "auto", or a name of a code page in any of its spellings.
+std::string lowerCase(std::string text) {
+  for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A name of one of Unicode's encodings, which a table's single bytes cannot be.
+bool namesUnicode(const std::string &name) {
+  const std::string lower = lowerCase(name);
+  return lower.starts_with("utf") || lower.starts_with("ucs") || lower == "unicode";
+}
+
+// "auto", or a name of a code page in any of its spellings, in any letter case.
 void takeCodePage(Encoding &encoding, codepage::Id &codePage, const std::string &name) {
-  if (name == "auto") {
+  if (lowerCase(name) == "auto") {
     encoding = Encoding::GuessedCodePage;
     return;
   }
   const auto id = codepage::CodePage::byName(name);
-  if (!id)
-    usageError("unknown code page '" + name + "'; the known ones are " + codepage::CodePage::knownNames() + " and auto");
+  if (!id) {
+    const std::string unicode = namesUnicode(name) ? " (entry lines are always UTF-8; --codepage names the code "
+                                                     "page the table holds their characters in)"
+                                                   : "";
+    usageError("unknown code page '" + name + "'" + unicode + "; the known ones are " +
+               codepage::CodePage::knownNames() + " and auto");
+  }
   encoding = Encoding::CodePage;
   codePage = *id;
 }

@@ -4,26 +4,47 @@
 #include "CodePageGuess.h"
 #include "TableReader.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using codepage::CodePage;
+using codepage::Guess;
 using codepage::Id;
 
-// The code page that a guess found, or the default when the texts told nothing; said either
-// way, since a script cannot see which it was.
-Id said(const std::string &inputName, std::optional<Id> guessed) {
-  if (!guessed) {
+std::string labelled(Id id) {
+  const CodePage &page = CodePage::of(id);
+  return std::string(page.name()) + " (" + std::string(page.script()) + ")";
+}
+
+std::string listed(const std::vector<Id> &ids) {
+  std::string list;
+  for (std::size_t i = 0; i < ids.size(); ++i) list += (i == 0 ? "" : i + 1 == ids.size() ? " and " : ", ") + labelled(ids[i]);
+  return list;
+}
+
+// What the guess found, said either way, since a script cannot see which it was: the code page
+// it is sure of, or the default when the texts do not tell (with the pages they would also fit).
+Id said(const std::string &inputName, const Guess &guess) {
+  switch (guess.certainty) {
+  case Guess::Certainty::NoLetters:
     warn(inputName + ": the texts tell no code page; " + std::string(CodePage::of(codepage::kDefault).name()) +
          " is used");
     return codepage::kDefault;
+  case Guess::Certainty::Sure:
+    warn(inputName + ": guessed code page " + labelled(guess.page));
+    return guess.page;
+  case Guess::Certainty::NotSure:
+    break;
   }
-  const CodePage &page = CodePage::of(*guessed);
-  warn(inputName + ": guessed code page " + std::string(page.name()) + " (" + std::string(page.script()) + ")");
-  return *guessed;
+  std::string text = inputName + ": not sure of the code page; " + labelled(guess.page) + " is used";
+  if (!guess.alsoFits.empty()) text += ", but the letters would also fit " + listed(guess.alsoFits);
+  warn(text + " (--codepage names the table's code page)");
+  return guess.page;
 }
 
-std::optional<Id> chosen(const Invocation &inv, const std::string &inputName,
-                         const std::function<std::optional<Id>()> &guess) {
+std::optional<Id> chosen(const Invocation &inv, const std::function<Id()> &guess) {
   switch (inv.encoding) {
   case Encoding::Raw:
     return std::nullopt;
@@ -32,7 +53,7 @@ std::optional<Id> chosen(const Invocation &inv, const std::string &inputName,
   case Encoding::GuessedCodePage:
     break;
   }
-  return said(inputName, guess());
+  return guess();
 }
 
 // The text without a character that a size limit cut in two at its end.
@@ -46,35 +67,66 @@ std::string_view wholeCharacters(std::string_view sample) {
   return sample;
 }
 
-// UTF-8 lines tell their code page by the characters they hold: the first code page that holds
-// every character of the sample, windows-1252 first, then in the order of their numbers (so that
-// Central European letters, which windows-1257 holds some of too, go to windows-1250).
-std::optional<Id> codePageHolding(std::string_view sample) {
-  if (sample.empty()) return std::nullopt;
-  const auto holds = [sample](Id id) { return CodePage::of(id).fromUtf8(sample).has_value(); };
-  if (holds(codepage::kDefault)) return codepage::kDefault;
+// UTF-8 lines tell their code page by their characters: the code pages that hold every one of
+// them (as it is or as its look-alike). When those write them as the same bytes, which of them
+// is taken makes no difference; windows-1252 is taken first, then the others in the order of
+// their numbers. When they write different bytes (Estonian š is one byte in windows-1252 and
+// another in windows-1257), the guess of the table's bytes weighs them as it weighs a table's:
+// the one it is sure of, else windows-1252 with a word of the others.
+Id codePageOfUtf8(const std::string &inputName, std::string_view sample) {
+  struct Writing {
+    Id page;
+    std::string bytes;
+  };
+  std::vector<Writing> writings; // one per different bytes
+  std::vector<Id> order{codepage::kDefault};
   for (const Id id : codepage::kAll)
-    if (id != codepage::kDefault && holds(id)) return id;
-  return std::nullopt;
+    if (id != codepage::kDefault) order.push_back(id);
+  for (const Id id : order) {
+    std::string bytes;
+    if (!CodePage::of(id).appendFromUtf8Folding(bytes, sample, nullptr, nullptr)) continue;
+    if (std::none_of(writings.begin(), writings.end(), [&](const Writing &w) { return w.bytes == bytes; }))
+      writings.push_back({id, std::move(bytes)});
+  }
+  if (writings.empty()) {
+    warn(inputName + ": no code page holds every character of the texts; " +
+         std::string(CodePage::of(codepage::kDefault).name()) + " is used");
+    return codepage::kDefault;
+  }
+  if (writings.size() == 1) return said(inputName, Guess{Guess::Certainty::Sure, writings.front().page, {}});
+  std::vector<Id> others;
+  for (const Writing &writing : writings) others.push_back(writing.page);
+  for (const Writing &writing : writings) {
+    const Guess guessed = codepage::guess(writing.bytes);
+    if (!guessed.sure() || guessed.page != writing.page) continue;
+    std::erase(others, writing.page);
+    warn(inputName + ": guessed code page " + labelled(writing.page) + " from the letters; they would also fit " +
+         listed(others) + ", as other bytes");
+    return writing.page;
+  }
+  const Id taken = others.front();
+  others.erase(others.begin());
+  return said(inputName, Guess{Guess::Certainty::NotSure, taken, others});
 }
 
 } // namespace
 
 std::optional<Id> codePageOfTable(const Invocation &inv, const TableReader &reader) {
-  return chosen(inv, reader.fileName(), [&reader] {
+  return chosen(inv, [&reader] {
     std::string line;
-    return codepage::guess(codepage::sampleLines(reader.count(), [&](std::size_t i) -> std::string_view {
-      line = reader.line(i);
-      return line;
-    }));
+    return said(reader.fileName(), codepage::guess(codepage::sampleLines(reader.count(), [&](std::size_t i) -> std::string_view {
+                                       line = reader.line(i);
+                                       return line;
+                                     })));
   });
 }
 
 std::optional<Id> codePageOfLines(const Invocation &inv, const std::string &inputName, std::size_t count,
                                   const std::function<std::string_view(std::size_t)> &line) {
-  return chosen(inv, inputName, [count, &line] {
+  return chosen(inv, [&inputName, count, &line] {
     const std::string sample =
         codepage::sampleLines(count, [&line](std::size_t i) { return wholeCharacters(line(i)); });
-    return codePageHolding(wholeCharacters(sample));
+    if (sample.empty()) return said(inputName, Guess{});
+    return codePageOfUtf8(inputName, wholeCharacters(sample));
   });
 }

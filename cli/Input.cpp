@@ -53,18 +53,78 @@ std::string shown(codepage::Utf8Character character, std::string_view utf8) {
   return "\"" + std::string(utf8.substr(0, character.length)) + "\" (" + number + ")";
 }
 
-// Why the UTF-8 `line` could not be taken into `page` from byte `bad` on: text that is not
-// UTF-8 is unreadable input; a character that the code page lacks is a line the table cannot
-// store, like one that breaks a rule of the check.
-CliFailure unconvertible(const std::string &name, std::size_t index, std::string_view line, std::size_t bad,
-                         const codepage::CodePage &page) {
-  const auto character = codepage::firstUtf8Character(line.substr(bad));
-  if (!character) return CliFailure(lineError(name, index, "byte " + std::to_string(bad) + " is not UTF-8"));
-  return CliFailure(lineError(name, index,
-                              "the character " + shown(*character, line.substr(bad)) + " is not in " +
-                                  std::string(page.name()) + "; --codepage chooses the table's code page"),
-                    ExitCode::CheckFailed);
+// A character of the Basic Multilingual Plane (every look-alike is one), shown as above.
+std::string shown(char32_t character) {
+  std::string utf8;
+  const auto put = [&utf8](char32_t value) { utf8.push_back(static_cast<char>(value)); };
+  if (character < 0x80) {
+    put(character);
+  } else if (character < 0x800) {
+    put(0xC0 | (character >> 6));
+    put(0x80 | (character & 0x3F));
+  } else {
+    put(0xE0 | (character >> 12));
+    put(0x80 | ((character >> 6) & 0x3F));
+    put(0x80 | (character & 0x3F));
+  }
+  return shown(codepage::Utf8Character{character, utf8.size()}, utf8);
 }
+
+// The lines whose characters the code page cannot hold, each named on standard error as it is
+// met (the first kNamed of them), and the characters that were written as their look-alikes.
+// The command goes on through the input, so that one run names them all, and ends after it.
+class Conversion {
+public:
+  static constexpr std::size_t kNamed = 100;
+
+  Conversion(const std::string &name, const codepage::CodePage &page) : m_name(name), m_page(page) {}
+
+  // The line's bytes in the code page, or false when it holds a character the code page lacks.
+  // Throws CliFailure for text that is not UTF-8.
+  bool take(std::size_t index, std::string_view line, std::string &bytes) {
+    std::size_t bad = 0;
+    if (m_page.appendFromUtf8Folding(bytes, line, &bad, &m_folded)) return true;
+    std::vector<std::string> lacked;
+    for (std::string_view rest = line;;) {
+      const auto character = codepage::firstUtf8Character(rest.substr(bad));
+      if (!character)
+        throw CliFailure(lineError(m_name, index, "byte " + std::to_string(line.size() - rest.size() + bad) + " is not UTF-8"));
+      const std::string one = shown(*character, rest.substr(bad));
+      if (std::find(lacked.begin(), lacked.end(), one) == lacked.end()) lacked.push_back(one);
+      rest.remove_prefix(bad + character->length);
+      std::string ignored;
+      if (m_page.appendFromUtf8Folding(ignored, rest, &bad, nullptr)) break;
+    }
+    if (++m_refused <= kNamed) {
+      std::string list;
+      for (const std::string &one : lacked) list += (list.empty() ? "" : ", ") + one;
+      warn(lineError(m_name, index, list + (lacked.size() == 1 ? " is" : " are") + " not in " + std::string(m_page.name())));
+    }
+    return false;
+  }
+
+  // After the last line: what was written as look-alikes, and the failure when lines were refused.
+  void finish() const {
+    if (m_folded.folded > 0) {
+      std::string folds;
+      for (const auto &fold : m_folded.folds)
+        folds += (folds.empty() ? "" : ", ") + shown(fold.typed) + " as " + shown(fold.written);
+      warn(m_name + ": " + std::to_string(m_folded.folded) + " character" + (m_folded.folded == 1 ? "" : "s") +
+           " written as the look-alike that " + std::string(m_page.name()) + " holds: " + folds);
+    }
+    if (m_refused == 0) return;
+    std::string text = m_name + ": " + std::to_string(m_refused) + (m_refused == 1 ? " line holds" : " lines hold") +
+                       " characters that " + std::string(m_page.name()) + " lacks";
+    if (m_refused > kNamed) text += " (the first " + std::to_string(kNamed) + " are named above)";
+    throw CliFailure(text + "; --codepage chooses the table's code page", ExitCode::CheckFailed);
+  }
+
+private:
+  const std::string &m_name;
+  const codepage::CodePage &m_page;
+  codepage::Substitutions m_folded;
+  std::size_t m_refused = 0;
+};
 
 // Bytes a block read takes from the input: large enough that the calls cost nothing beside the
 // work on the lines, small enough to stay in the processor's caches' reach.
@@ -243,6 +303,8 @@ void forEachEntryLine(const std::string &file, const Invocation &inv,
   const auto id = inv.encoding == Encoding::Raw ? std::nullopt : codePageOfInput(inv, input, blocks);
   const codepage::CodePage *page = id ? &codepage::CodePage::of(*id) : nullptr;
 
+  std::optional<Conversion> conversion;
+  if (page) conversion.emplace(name, *page);
   std::string converted;
   std::string_view line;
   for (std::size_t index = 0; blocks.next(line); ++index) {
@@ -253,10 +315,9 @@ void forEachEntryLine(const std::string &file, const Invocation &inv,
       continue;
     }
     std::string_view bytes = line;
-    if (page) {
+    if (conversion) {
       converted.clear();
-      std::size_t bad = 0;
-      if (!page->appendFromUtf8(converted, line, &bad)) throw unconvertible(name, index, line, bad, *page);
+      if (!conversion->take(index, line, converted)) continue;
       bytes = converted;
     }
     if (std::memchr(bytes.data(), '\0', bytes.size()))
@@ -266,4 +327,5 @@ void forEachEntryLine(const std::string &file, const Invocation &inv,
       throw CliFailure(lineError(name, index, "holds a carriage return, which a dump of the table could not give back"));
     visit(bytes);
   }
+  if (conversion) conversion->finish();
 }

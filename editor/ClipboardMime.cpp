@@ -37,8 +37,7 @@ std::unique_ptr<QMimeData> toMimeData(const std::string &bytes, SelectionMode mo
 }
 
 std::optional<ClipboardText> fromMimeData(const QMimeData *data, const codepage::CodePage &codePage,
-                                          std::size_t *replaced) {
-  if (replaced) *replaced = 0;
+                                          codepage::Substitutions *said) {
   if (!data) return std::nullopt;
   if (data->hasFormat(privateFormat())) {
     const QByteArray raw = data->data(privateFormat());
@@ -47,7 +46,8 @@ std::optional<ClipboardText> fromMimeData(const QMimeData *data, const codepage:
     return ClipboardText{replaceAll(block->text, "\r\n", "\n"), block->mode};
   }
   if (!data->hasText()) return std::nullopt;
-  const std::string bytes = codepagetext::toBytes(data->text(), codePage, replaced);
+  const std::string bytes =
+      codepagetext::toBytes(data->text(), codePage, codepage::CodePage::Unheld::BecomesQuestionMark, said);
   if (bytes.empty()) return std::nullopt;
   return ClipboardText{replaceAll(bytes, "\r\n", "\n"), std::nullopt};
 }

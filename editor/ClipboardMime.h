@@ -22,9 +22,9 @@ std::unique_ptr<QMimeData> toMimeData(const std::string &bytes, SelectionMode mo
 // The editor's text on the clipboard: the private format when it is there, else the plain text
 // (a character the code page cannot hold becomes "?"; "\r\n" and "\n" are both line breaks),
 // else nothing. Throws std::runtime_error("Clipboard paste operation failed.") when the private
-// format is there but cannot be read. `replaced`, when given, receives how many characters of
-// the plain text became "?".
+// format is there but cannot be read. `said`, when given, receives what became of the
+// characters of the plain text that the code page lacks.
 std::optional<ClipboardText> fromMimeData(const QMimeData *data, const codepage::CodePage &codePage,
-                                          std::size_t *replaced = nullptr);
+                                          codepage::Substitutions *said = nullptr);
 
 } // namespace clipboardmime

@@ -13,15 +13,14 @@ QString toText(std::string_view bytes, const codepage::CodePage &codePage) {
   return text;
 }
 
-std::string toBytes(QStringView text, const codepage::CodePage &codePage, std::size_t *replaced) {
-  if (replaced) *replaced = 0;
+std::string toBytes(QStringView text, const codepage::CodePage &codePage, codepage::CodePage::Unheld unheld,
+                    codepage::Substitutions *said) {
   // Most text is held as it is: one conversion of the whole, however large a paste is.
   const QByteArray whole = text.toUtf8();
   if (auto held = codePage.fromUtf8(std::string_view(whole.constData(), static_cast<std::size_t>(whole.size()))))
     return std::move(*held);
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(text.size()));
-  std::size_t questionMarks = 0;
   for (qsizetype i = 0; i < text.size();) {
     // A character with the combining marks that follow it: held as it is, it stays as it is;
     // else composed (text from a system that writes letters and marks apart), which the code
@@ -36,11 +35,9 @@ std::string toBytes(QStringView text, const codepage::CodePage &codePage, std::s
       continue;
     }
     const QByteArray composed = cluster.toString().normalized(QString::NormalizationForm_C).toUtf8();
-    std::size_t lost = 0;
-    bytes += codePage.fromUtf8Lossy(std::string_view(composed.constData(), static_cast<std::size_t>(composed.size())), &lost);
-    questionMarks += lost;
+    bytes += codePage.fromUtf8Lossy(std::string_view(composed.constData(), static_cast<std::size_t>(composed.size())),
+                                    unheld, said);
   }
-  if (replaced) *replaced = questionMarks;
   return bytes;
 }
 

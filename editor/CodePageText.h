@@ -13,6 +13,9 @@
 #include <string>
 #include <string_view>
 
+// How text came in: typed (a key, an input method's commit) or inserted (paste, drop).
+enum class TextEntry { Typed, Inserted };
+
 namespace codepagetext {
 
 // The bytes as text, one UTF-16 unit per byte (every code page's characters lie in the Basic
@@ -24,8 +27,12 @@ QString toText(std::string_view bytes, const codepage::CodePage &codePage);
 // combining marks becomes those bytes: windows-1258 writes Vietnamese tones as marks of their
 // own, so "ế" becomes "ê" and the combining acute accent, and "ệ" becomes "ê" and the dot
 // below. A run of a letter and marks that together make a character the code page holds
-// becomes that byte. Anything else becomes "?"; `replaced`, when given, receives how many
-// characters did (a "?" of the text itself is not counted).
-std::string toBytes(QStringView text, const codepage::CodePage &codePage, std::size_t *replaced = nullptr);
+// becomes that byte. A character the code page lacks is written as the look-alike its users
+// write (LookAlikes.h), when there is one; anything else becomes "?" or is left out, as
+// `unheld` says. `said`, when given, receives what became of them (a "?" of the text itself is
+// not counted).
+std::string toBytes(QStringView text, const codepage::CodePage &codePage,
+                    codepage::CodePage::Unheld unheld = codepage::CodePage::Unheld::BecomesQuestionMark,
+                    codepage::Substitutions *said = nullptr);
 
 } // namespace codepagetext

@@ -140,10 +140,11 @@ void EditorMouse::drop(QDropEvent &event) {
 
 void EditorMouse::dropForeignText(const QDropEvent &event, BufferCoord pos) {
   EditorModel &model = m_view.model();
-  std::size_t replaced = 0;
-  const std::string bytes = codepagetext::toBytes(event.mimeData()->text(), model.codePage(), &replaced);
+  codepage::Substitutions said;
+  const std::string bytes = codepagetext::toBytes(event.mimeData()->text(), model.codePage(),
+                                                  codepage::CodePage::Unheld::BecomesQuestionMark, &said);
   if (bytes.empty()) return;
   model.setCaretXY(pos);
   CommandExecutor(model).setSelText(bytes);
-  m_view.reportReplaced(replaced);
+  m_view.reportSubstitutions(TextEntry::Inserted, said);
 }

@@ -60,10 +60,10 @@ bool mayType(const QKeyEvent &event) {
   return !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-std::string typedBytes(const QString &text, const codepage::CodePage &codePage, std::size_t *replaced) {
+std::string typedBytes(const QString &text, const codepage::CodePage &codePage, codepage::Substitutions *said) {
   QString typed = text;
   typed.removeIf([](QChar ch) { return isControl(ch.unicode()); });
-  return codepagetext::toBytes(typed, codePage, replaced);
+  return codepagetext::toBytes(typed, codePage, codepage::CodePage::Unheld::IsLeftOut, said);
 }
 
 } // namespace keytranslate

@@ -27,9 +27,9 @@ std::optional<KeyCode> keyCodeOf(const QKeyEvent &event);
 // commands (or nothing), never text.
 bool mayType(const QKeyEvent &event);
 
-// Typed text as bytes of the code page (codepagetext::toBytes: "?" for a character that the
-// code page cannot hold); control characters, which no key should type into a line, are left
-// out. `replaced`, when given, receives how many characters became "?".
-std::string typedBytes(const QString &text, const codepage::CodePage &codePage, std::size_t *replaced = nullptr);
+// Typed text as bytes of the code page (codepagetext::toBytes): a character that the code page
+// cannot hold is written as its look-alike or left out, never as "?"; control characters, which
+// no key should type into a line, are left out too. `said` receives what the code page lacked.
+std::string typedBytes(const QString &text, const codepage::CodePage &codePage, codepage::Substitutions *said = nullptr);
 
 } // namespace keytranslate

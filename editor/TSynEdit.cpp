@@ -171,19 +171,20 @@ void TSynEdit::setClipboard(const std::string &bytes, SelectionMode mode) {
 std::optional<ClipboardText> TSynEdit::clipboardText() {
   const QClipboard *clipboard = QGuiApplication::clipboard();
   if (!clipboard) return std::nullopt;
-  std::size_t replaced = 0;
-  auto text = clipboardmime::fromMimeData(clipboard->mimeData(), m_model.codePage(), &replaced);
+  codepage::Substitutions said;
+  auto text = clipboardmime::fromMimeData(clipboard->mimeData(), m_model.codePage(), &said);
   // The model asks for the clipboard only to paste it, and pastes what it gets.
-  if (text) reportReplaced(replaced);
+  if (text) reportSubstitutions(TextEntry::Inserted, said);
   return text;
 }
 
-void TSynEdit::reportReplaced(std::size_t count) {
-  if (count == 0) return;
+void TSynEdit::reportSubstitutions(TextEntry entry, const codepage::Substitutions &said) {
+  // What a person types as their language's letter is written as its look-alike unremarked.
+  const bool worthSaying = said.unheld > 0 || (entry == TextEntry::Inserted && said.folded > 0);
+  if (!worthSaying) return;
   // Queued: whoever listens may show a message box, which must not open in the middle of the
   // model's paste or of a drop that the other program is still waiting for.
-  const int reported = static_cast<int>(std::min<std::size_t>(count, std::numeric_limits<int>::max()));
-  QMetaObject::invokeMethod(this, [this, reported] { emit charactersReplaced(reported); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this, entry, said] { emit charactersSubstituted(entry, said); }, Qt::QueuedConnection);
 }
 
 // ---- Events -------------------------------------------------------------------------------------
@@ -255,9 +256,11 @@ void TSynEdit::handleKey(QKeyEvent *event) {
     }
   }
   if (keytranslate::mayType(*event)) {
-    const std::string bytes = keytranslate::typedBytes(event->text(), m_model.codePage());
-    if (!bytes.empty()) {
-      CommandExecutor(m_model).typeText(bytes);
+    codepage::Substitutions said;
+    const std::string bytes = keytranslate::typedBytes(event->text(), m_model.codePage(), &said);
+    if (!bytes.empty() && !m_model.readOnly()) CommandExecutor(m_model).typeText(bytes);
+    if (!bytes.empty() || said.unheld > 0) {
+      if (!m_model.readOnly()) reportSubstitutions(TextEntry::Typed, said);
       event->accept();
       return;
     }
@@ -267,11 +270,11 @@ void TSynEdit::handleKey(QKeyEvent *event) {
 
 void TSynEdit::inputMethodEvent(QInputMethodEvent *event) {
   guarded(this, [&] {
-    std::size_t replaced = 0;
-    const std::string bytes = keytranslate::typedBytes(event->commitString(), m_model.codePage(), &replaced);
-    if (bytes.empty() || m_model.readOnly()) return;
-    CommandExecutor(m_model).typeText(bytes);
-    reportReplaced(replaced);
+    codepage::Substitutions said;
+    const std::string bytes = keytranslate::typedBytes(event->commitString(), m_model.codePage(), &said);
+    if (m_model.readOnly()) return;
+    if (!bytes.empty()) CommandExecutor(m_model).typeText(bytes);
+    reportSubstitutions(TextEntry::Typed, said);
   });
   event->accept();
 }

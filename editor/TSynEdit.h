@@ -12,6 +12,7 @@
 // holds reaches the menu first: the editor never claims a shortcut.
 
 #include "CellFont.h"
+#include "CodePageText.h"
 #include "EditorMouse.h"
 #include "EditorPainter.h"
 #include "model/EditorHost.h"
@@ -28,6 +29,7 @@ class ScrollHint;
 class TSynEdit : public QAbstractScrollArea, public EditorHost {
   Q_OBJECT
 public:
+
   explicit TSynEdit(QWidget *parent = nullptr);
   ~TSynEdit() override;
 
@@ -61,9 +63,11 @@ signals:
   void linesEdited(int index, int removed, int inserted);
   // Any number of lines may have changed at once (a load, Replace All).
   void linesReplaced();
-  // A paste, a drop or an input-method commit held `count` characters that the code page
-  // cannot hold; they went into the text as "?". Sent once per operation, after it ended.
-  void charactersReplaced(int count);
+  // Text came in with characters that the code page cannot hold as they are: written as their
+  // look-alikes (LookAlikes.h), or else left out when typed (keys and input-method commits) or
+  // written as "?" when inserted (paste, drop). Sent once per operation, after it ended, when a
+  // character was left out or became "?", or an inserted one became its look-alike.
+  void charactersSubstituted(TextEntry entry, const codepage::Substitutions &said);
 
 protected:
   bool event(QEvent *event) override;
@@ -109,8 +113,8 @@ private:
   void handleKey(QKeyEvent *event);
   // Where a drag over the view would drop (drawn as a bar caret), or nothing.
   void setDropMark(std::optional<BufferCoord> pos);
-  // Sends charactersReplaced once the running operation has ended (nothing for 0).
-  void reportReplaced(std::size_t count);
+  // Sends charactersSubstituted once the running operation has ended, when there is anything to say.
+  void reportSubstitutions(TextEntry entry, const codepage::Substitutions &said);
 
   EditorModel m_model;
   std::unique_ptr<EditorAccessibility> m_accessibility;

@@ -5,6 +5,7 @@
 
 #include "BufferLines.h"
 #include "CodePageGuess.h"
+#include "FileNames.h"
 #include "LocalFiles.h"
 #include "RecoveryKeeper.h"
 #include "TableReader.h"
@@ -56,10 +57,9 @@ std::vector<EntryChange> DocumentSession::open(const QString &fileName, const Lo
     TableFile table(InputFile::open(path, InputKinds::RegularFilesOnly), Reading::Copy, TextScanning::WithTheLines);
     readLines(table.reader(), progress);
     becomeCurrent(fileName, version, LinesState::Saved);
-    if (const auto guessed = guessCodePage(); guessed && *guessed != m_codePage) {
-      setCodePage(*guessed);
-      emit codePageGuessed(*guessed);
-    }
+    const CodePageFound found = findCodePage(fileName);
+    setCodePage(found.page);
+    emit codePageFound(found);
     return table.reader().changes();
   } catch (const std::bad_alloc &) {
     // The lines are handed to the editor only once they are all made: it still holds its old ones.
@@ -97,7 +97,11 @@ void DocumentSession::save(const QString &target, const TableBuilder &table) {
   becomeCurrent(target, FileStamp::of(target), LinesState::Saved);
 }
 
-void DocumentSession::chooseCodePage(codepage::Id id) { setCodePage(id); }
+std::string DocumentSession::chooseCodePage(codepage::Id id) {
+  setCodePage(id);
+  if (m_currentFile.isEmpty()) return {};
+  return m_chosenPages.remember(filenames::absoluteName(m_currentFile), id);
+}
 
 void DocumentSession::setCodePage(codepage::Id id) {
   if (id == m_codePage) return;
@@ -105,11 +109,35 @@ void DocumentSession::setCodePage(codepage::Id id) {
   emit codePageChanged(id);
 }
 
-// A sample of the lines, spread over the whole table: the guess never reads a large table twice.
-std::optional<codepage::Id> DocumentSession::guessCodePage() const {
-  return codepage::guess(codepage::sampleLines(static_cast<std::size_t>(m_lines.count()), [this](std::size_t i) {
-    return m_lines.line(static_cast<int>(i));
-  }));
+// The page chosen for the table comes first; a guess reads a sample of the lines, spread over
+// the whole table, so that it never reads a large table twice. Nothing is guessed from a table
+// of ASCII alone, and nothing of the table before is kept where the letters do not tell.
+DocumentSession::CodePageFound DocumentSession::findCodePage(const QString &fileName) const {
+  CodePageFound found;
+  if (const auto chosen = m_chosenPages.pageOf(filenames::absoluteName(fileName))) {
+    found.how = CodePageFound::How::Remembered;
+    found.page = *chosen;
+    return found;
+  }
+  const codepage::Guess guessed =
+      codepage::guess(codepage::sampleLines(static_cast<std::size_t>(m_lines.count()), [this](std::size_t i) {
+        return m_lines.line(static_cast<int>(i));
+      }));
+  found.page = guessed.page;
+  found.alsoFits = guessed.alsoFits;
+  switch (guessed.certainty) {
+  case codepage::Guess::Certainty::Sure:
+    found.how = CodePageFound::How::Guessed;
+    break;
+  case codepage::Guess::Certainty::NotSure:
+    found.how = CodePageFound::How::NotSure;
+    break;
+  case codepage::Guess::Certainty::NoLetters:
+    found.how = CodePageFound::How::NoLetters;
+    found.page = m_codePage;
+    break;
+  }
+  return found;
 }
 
 void DocumentSession::startUnnamed() { becomeCurrent(QString(), FileStamp{}, LinesState::Saved); }

@@ -12,6 +12,7 @@
 // and asks the user only through the window's prompts. What another program did to the file is
 // reported as news (takeNews), which the window shows inside itself without taking the keys.
 
+#include "CodePageMemory.h"
 #include "FileWatch.h"
 #include "Prompts.h"
 #include "codepage.h"
@@ -41,21 +42,29 @@ public:
 
   // The table the document is, as the user named it; empty for an unnamed document.
   const QString &currentFile() const { return m_currentFile; }
-  // The code page the lines' bytes are shown in: windows-1252 until a table's letters or the
-  // user choose another. It belongs to the window, not to one table: a table whose texts are
-  // ASCII opens in the code page chosen last.
+  // The code page the lines' bytes are shown in. Each table opens in the code page chosen for it
+  // before, else (when it holds bytes beyond ASCII) in the one its letters are surely in, else
+  // in windows-1252; a table of ASCII alone, which tells nothing, in the one in use.
   codepage::Id codePage() const { return m_codePage; }
-  // The user chose a code page: the same bytes are shown in it, and nothing else changes.
-  void chooseCodePage(codepage::Id id);
+  // How the code page of the table just opened was found.
+  struct CodePageFound {
+    enum class How { Remembered, Guessed, NotSure, NoLetters };
+    How how = How::NoLetters;
+    codepage::Id page = codepage::kDefault;
+    std::vector<codepage::Id> alsoFits; // NotSure: the other code pages its letters fit, likeliest first
+  };
+  // The user chose a code page: the same bytes are shown in it, and nothing else changes. It
+  // is remembered for the current table, if it has a name; the reason when that failed.
+  std::string chooseCodePage(codepage::Id id);
   RecoveryKeeper &recovery() const { return *m_recovery; }
 
   // ---- Loading and saving ------------------------------------------------------------------
   // Called after each batch of lines during a load, with the entries read so far.
   using LoadProgress = std::function<void(std::size_t done, std::size_t total)>;
-  // Reads the table `fileName` into the lines and makes it the current file; returns the
-  // entries whose text a save would change. A table whose texts have letters beyond ASCII is
-  // shown in the code page they are guessed to be in. Throws FileError or TableError with the reason; the
-  // lines and the current file then stay as they were.
+  // Reads the table `fileName` into the lines and makes it the current file, shown in its code
+  // page (codePageFound tells how it was found); returns the entries whose text a save would
+  // change. Throws FileError or TableError with the reason; the lines and the current file then
+  // stay as they were.
   std::vector<EntryChange> open(const QString &fileName, const LoadProgress &progress);
   // Whether `target` may be written: asks first when it is the current file and another
   // program has put another version in its place since it was loaded or saved here.
@@ -100,8 +109,8 @@ signals:
   void editsRestored(const QDateTime &written);
   // The lines are shown in another code page: chosen, guessed or restored with a copy.
   void codePageChanged(codepage::Id id);
-  // A table was opened in the code page `id`, guessed from its letters.
-  void codePageGuessed(codepage::Id id);
+  // A table was opened, in the code page `found` names.
+  void codePageFound(const DocumentSession::CodePageFound &found);
 
 private:
   enum class LinesState { Saved, Unsaved };
@@ -109,8 +118,8 @@ private:
   void becomeCurrent(const QString &fileName, const FileStamp &version, LinesState state);
   void readLines(TableReader &reader, const LoadProgress &progress);
   void setCodePage(codepage::Id id);
-  // The code page the letters of the lines are in, when they tell one.
-  std::optional<codepage::Id> guessCodePage() const;
+  // The code page of the table `fileName` just read into the lines.
+  CodePageFound findCodePage(const QString &fileName) const;
   void createRecovery();
   // Asks about one left copy and restores it as `document` when the user wants it; true then.
   bool offerCopy(RecoverySlot slot, const QString &document, bool tableLost);
@@ -121,6 +130,7 @@ private:
   Prompts &m_prompts;
   QString m_currentFile;
   codepage::Id m_codePage = codepage::kDefault;
+  CodePageMemory m_chosenPages{CodePageMemory::stateFile()};
   FileWatch *m_watch;
   RecoveryKeeper *m_recovery = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Notices inside the window, above the editor: what another program did to the open file, a
-// recovery copy that cannot be written, edits restored from a copy. A notice never takes the
+// recovery copy that cannot be written, edits restored from a copy, the code page a table was
+// opened in, characters typed or pasted that the code page cannot hold. A notice never takes the
 // keyboard: typing goes on into the document while it stands, and its choices are buttons that
 // Tab or their Alt key reaches. Each topic has at most one notice; a newer one of the same
 // topic takes its place instead of stacking up. A screen reader is told of each notice as an
@@ -18,7 +19,7 @@ class QBoxLayout;
 class NoticeBar : public QWidget {
   Q_OBJECT
 public:
-  enum class Topic { FileOnDisk, RecoveryCopy, RestoredEdits, CodePage };
+  enum class Topic { FileOnDisk, RecoveryCopy, RestoredEdits, CodePage, Characters };
   struct Choice {
     QString caption; // with "&" before the letter that Alt reaches it by, if any
     std::function<void()> chosen;

@@ -35,19 +35,17 @@ bool isFileAt(int fd, const QString &path) {
   return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-// Makes the folder and any missing folder above it; the folders made are their owner's alone,
-// since the copies hold the user's text.
-void makeFolder(const QString &directory) {
+} // namespace
+
+void makePrivateFolder(const QString &directory) {
   const QString parent = QFileInfo(directory).path();
-  if (parent != directory && !QFileInfo(parent).isDir()) makeFolder(parent);
+  if (parent != directory && !QFileInfo(parent).isDir()) makePrivateFolder(parent);
   if (::mkdir(QFile::encodeName(directory).constData(), 0700) == 0 || errno == EEXIST) {
     if (QFileInfo(directory).isDir()) return;
     errno = ENOTDIR;
   }
   fail(QStringLiteral("Cannot create the folder ") + directory);
 }
-
-} // namespace
 
 QString recoveryDirectory() {
   QString state = qEnvironmentVariable("XDG_STATE_HOME");
@@ -98,7 +96,7 @@ QString RecoverySlot::setAside() && {
 }
 
 RecoverySlot RecoverySlot::create(const QString &directory) {
-  makeFolder(directory);
+  makePrivateFolder(directory);
   const QString id = QStringLiteral("%1-%2")
                          .arg(::getpid())
                          .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));

@@ -17,6 +17,10 @@
 // $XDG_STATE_HOME/jmq-editor, or ~/.local/state/jmq-editor when XDG_STATE_HOME is unset or not
 // an absolute path.
 QString recoveryDirectory();
+// Makes the folder and any missing folder above it, readable by their owner only, since what
+// the editor keeps there holds the user's text. Throws std::runtime_error with the system's
+// reason when it cannot be made.
+void makePrivateFolder(const QString &directory);
 
 class RecoverySlot {
 public:

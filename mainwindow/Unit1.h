@@ -8,6 +8,8 @@
 // process's and the session's end, and the document routines. Components and handlers are
 // private; every component carries its name as its object name.
 
+#include "CodePageText.h"
+#include "DocumentSession.h"
 #include "FindDialogs.h"
 #include "Prompts.h"
 #include "codepage.h"
@@ -19,7 +21,6 @@
 #include <string>
 #include <vector>
 
-class DocumentSession;
 class EditorModel;
 class NoticeBar;
 class QAction;
@@ -170,7 +171,7 @@ private:
   void errlistBrowse();
   // Moves the caret to the line the chosen message names; false when no message is selected.
   bool goToMessageLine();
-  void editorCharactersReplaced(int count);
+  void editorCharactersSubstituted(TextEntry entry, const codepage::Substitutions &said);
   void CodePageItemClick(codepage::Id id);
 
   EditorModel &model() const;
@@ -214,7 +215,10 @@ private:
 
   // Unit1CodePage.cpp: the code page the text is shown in.
   void showCodePage(codepage::Id id);
-  void sayCodePageGuessed(codepage::Id id);
+  void sayCodePageFound(const DocumentSession::CodePageFound &found);
+  // Shows the text in the code page the user chose (in the menu or a notice), remembered for
+  // the table.
+  void chooseCodePage(codepage::Id id);
 
   // Unit1Watch.cpp: changes made to the current file by other programs, shown as a notice.
   void checkDiskFile();

@@ -1,5 +1,8 @@
-// TForm1 and the code page its text is shown in: the Code page menu, and the notice that says
-// which code page a table's letters were guessed to be in.
+// TForm1 and the code page its text is shown in: the Code page menu, and what the window says
+// after a table opened: the status line names the table and its code page every time, and a
+// notice says how the code page was found. When the letters do not tell, the notice offers the
+// code pages they would also fit, one key (Alt+1, Alt+2, ...) or click each; a choice is
+// remembered for the table.
 
 #include "Unit1.h"
 
@@ -11,9 +14,30 @@
 #include <QFileInfo>
 #include <QMenu>
 
-void TForm1::CodePageItemClick(codepage::Id id) {
+namespace {
+
+// Code pages a notice offers, at most: one digit key each.
+constexpr std::size_t kOffered = 4;
+
+QString labelOf(codepage::Id id) { return QString::fromStdString(codepage::CodePage::of(id).label()); }
+QString nameOf(codepage::Id id) { return QString::fromUtf8(codepage::CodePage::of(id).name()); }
+
+} // namespace
+
+void TForm1::CodePageItemClick(codepage::Id id) { chooseCodePage(id); }
+
+void TForm1::chooseCodePage(codepage::Id id) {
   notices->dismiss(NoticeBar::Topic::CodePage);
-  m_session->chooseCodePage(id);
+  const std::string failure = m_session->chooseCodePage(id);
+  const QString table = QFileInfo(currentfile()).fileName();
+  if (table.isEmpty()) {
+    announce(QStringLiteral("Shown in %1").arg(labelOf(id)));
+    return;
+  }
+  QString said = QStringLiteral("%1 is shown in %2").arg(table, labelOf(id));
+  if (failure.empty()) said += QStringLiteral(", and will open in it again");
+  else said += QStringLiteral("; the choice could not be remembered: %1").arg(QString::fromStdString(failure));
+  announce(said);
 }
 
 void TForm1::showCodePage(codepage::Id id) {
@@ -21,12 +45,49 @@ void TForm1::showCodePage(codepage::Id id) {
   for (QAction *item : CodePageMenu->actions()) item->setChecked(item->data().toInt() == static_cast<int>(id));
 }
 
-void TForm1::sayCodePageGuessed(codepage::Id id) {
-  const QString label = QString::fromStdString(codepage::CodePage::of(id).label());
-  announce(QStringLiteral("%1 is shown in %2").arg(QFileInfo(currentfile()).fileName(), label));
+void TForm1::sayCodePageFound(const DocumentSession::CodePageFound &found) {
+  using How = DocumentSession::CodePageFound::How;
+  const QString table = QFileInfo(currentfile()).fileName();
+  const QString label = labelOf(found.page);
+  const std::vector<NoticeBar::Choice> close = {{QStringLiteral("Close"), nullptr}};
+  switch (found.how) {
+  case How::Remembered:
+    announce(QStringLiteral("Opened %1 in %2, the code page chosen for it").arg(table, nameOf(found.page)));
+    notices->post(NoticeBar::Topic::CodePage,
+                  QStringLiteral("%1 is shown in %2, the code page remembered for it. The Code page menu "
+                                 "shows it in another one.")
+                      .arg(currentfile(), label),
+                  close);
+    return;
+  case How::Guessed:
+    announce(QStringLiteral("Opened %1 in %2, guessed from its letters").arg(table, nameOf(found.page)));
+    notices->post(NoticeBar::Topic::CodePage,
+                  QStringLiteral("%1 is shown in %2, the code page its letters are in. The Code page menu "
+                                 "shows it in another one.")
+                      .arg(currentfile(), label),
+                  close);
+    return;
+  case How::NoLetters:
+    announce(QStringLiteral("Opened %1 in %2: its texts hold no letters beyond ASCII")
+                 .arg(table, nameOf(found.page)));
+    return;
+  case How::NotSure:
+    break;
+  }
+  announce(QStringLiteral("Opened %1 in %2: not sure of its code page").arg(table, nameOf(found.page)));
+  std::vector<NoticeBar::Choice> choices;
+  QStringList offered;
+  for (std::size_t i = 0; i < std::min(found.alsoFits.size(), kOffered); ++i) {
+    const codepage::Id id = found.alsoFits[i];
+    choices.push_back({QStringLiteral("&%1 %2").arg(i + 1).arg(labelOf(id)), [this, id] { chooseCodePage(id); }});
+    offered << nameOf(id);
+  }
+  choices.push_back({QStringLiteral("Close"), nullptr});
+  const QString also = offered.isEmpty() ? QString()
+                                         : QStringLiteral(" Its letters would also fit %1; the one you choose is "
+                                                          "remembered for it.")
+                                               .arg(offered.join(QStringLiteral(", ")));
   notices->post(NoticeBar::Topic::CodePage,
-                QStringLiteral("%1 is shown in %2, the code page its letters are in. The Code page menu "
-                               "shows it in another one.")
-                    .arg(currentfile(), label),
-                {{QStringLiteral("Close"), nullptr}});
+                QStringLiteral("Not sure which code page %1 is in: it is shown in %2.%3").arg(currentfile(), label, also),
+                std::move(choices));
 }

@@ -361,7 +361,7 @@ void TForm1::connectHandlers() {
     if (errlist->hasFocus() && QApplication::mouseButtons() == Qt::NoButton)
       guarded(this, [this] { errlistBrowse(); });
   });
-  connect(editor, &TSynEdit::charactersReplaced, this, &TForm1::editorCharactersReplaced);
+  connect(editor, &TSynEdit::charactersSubstituted, this, &TForm1::editorCharactersSubstituted);
   connect(CodePageMenu, &QMenu::triggered, this, [this](QAction *item) {
     guarded(this, [&] { CodePageItemClick(static_cast<codepage::Id>(item->data().toInt())); });
   });

@@ -3,6 +3,7 @@
 
 #include "Unit1.h"
 
+#include "NoticeBar.h"
 #include "TSynEdit.h"
 #include "codepage.h"
 #include "model/CommandExecutor.h"
@@ -35,8 +36,16 @@ SearchOptions toSearchOptions(TFindOptions options, ReplaceUse replace) {
   return result;
 }
 
+// A search text as the lines' bytes: a character the code page lacks can be in no line ("?"
+// finds what it finds), and a look-alike finds what the code page's users wrote.
 std::string toLines(const QString &text, const codepage::CodePage &codePage) {
-  return codePage.fromUtf8Lossy(text.toStdString());
+  return codePage.fromUtf8Lossy(text.toStdString(), codepage::CodePage::Unheld::BecomesQuestionMark);
+}
+
+// “ñ” (U+00F1)
+QString shown(char32_t character) {
+  const QString number = QString::number(static_cast<uint>(character), 16).toUpper();
+  return QStringLiteral("\u201C%1\u201D (U+%2)").arg(QString::fromUcs4(&character, 1), number.rightJustified(4, QLatin1Char('0')));
 }
 
 } // namespace
@@ -65,14 +74,28 @@ void TForm1::ReplaceDialog1Replace(TReplaceDialog *Sender) {
                              toSearchOptions(Sender->Options(), ReplaceUse::Take));
 }
 
-// One warning per paste, drop or input-method commit, however many characters it lost.
-void TForm1::editorCharactersReplaced(int count) {
-  const QString what = count == 1 ? QStringLiteral("1 character")
-                                  : QStringLiteral("%1 characters").arg(count);
-  prompts.showWarning(
-      QStringLiteral("%1 of the inserted text cannot be held by the code page (%2) "
-                     "and became \"?\".\nUndo takes the insertion back.")
-          .arg(what, QString::fromUtf8(model().codePage().name())));
+// One notice per key, commit, paste or drop, however many characters the code page lacked: it
+// never takes the keys, so that typing goes on, and a screen reader hears it.
+void TForm1::editorCharactersSubstituted(TextEntry entry, const codepage::Substitutions &said) {
+  const QString page = QString::fromStdString(model().codePage().label());
+  QStringList sentences;
+  if (said.unheld > 0) {
+    const QString what = said.unheld == 1 ? shown(said.firstUnheld.value_or(0xFFFD))
+                                          : QStringLiteral("%1 characters (the first %2)")
+                                                .arg(said.unheld)
+                                                .arg(shown(said.firstUnheld.value_or(0xFFFD)));
+    sentences << (entry == TextEntry::Typed
+                      ? QStringLiteral("%1 cannot be written in %2: nothing was typed for it.").arg(what, page)
+                      : QStringLiteral("%1 of the inserted text cannot be written in %2 and became \"?\"; Undo "
+                                       "takes the insertion back.")
+                            .arg(what, page));
+  }
+  if (said.folded > 0) {
+    QStringList folds;
+    for (const auto &fold : said.folds) folds << QStringLiteral("%1 as %2").arg(shown(fold.typed), shown(fold.written));
+    sentences << QStringLiteral("Written as the look-alike that %1 holds: %2.").arg(page, folds.join(QStringLiteral(", ")));
+  }
+  notices->post(NoticeBar::Topic::Characters, sentences.join(QLatin1Char(' ')), {{QStringLiteral("Close"), nullptr}});
 }
 
 void TForm1::Kestobtn1Click() { erroroutput->hide(); }

@@ -39,7 +39,7 @@ void TForm1::createSession() {
     notices->dismiss(NoticeBar::Topic::CodePage);
   });
   connect(m_session, &DocumentSession::codePageChanged, this, &TForm1::showCodePage);
-  connect(m_session, &DocumentSession::codePageGuessed, this, &TForm1::sayCodePageGuessed);
+  connect(m_session, &DocumentSession::codePageFound, this, &TForm1::sayCodePageFound);
   connect(m_session, &DocumentSession::editsRestored, this, [this](const QDateTime &written) {
     const QString where = currentfile().isEmpty() ? QStringLiteral("an unnamed document") : currentfile();
     announce(QStringLiteral("Restored the unsaved edits of %1")
