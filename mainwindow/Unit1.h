@@ -225,6 +225,9 @@ private:
   void reloadChangedFile();
 
   DocumentSession *m_session = nullptr;
+  // How the status line names the open that is under way.
+  enum class OpenSaid { Opened, Reloaded };
+  OpenSaid m_openSaid = OpenSaid::Opened;
   // The user has already answered for the close that ends the session (or could not be
   // asked): that close asks nothing and leaves the recovery copy as it is. Reset by an edit.
   bool m_closeAsksNothing = false;

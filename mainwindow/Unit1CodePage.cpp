@@ -47,12 +47,13 @@ void TForm1::showCodePage(codepage::Id id) {
 
 void TForm1::sayCodePageFound(const DocumentSession::CodePageFound &found) {
   using How = DocumentSession::CodePageFound::How;
-  const QString table = QFileInfo(currentfile()).fileName();
+  const QString opened = (m_openSaid == OpenSaid::Reloaded ? QStringLiteral("Reloaded ") : QStringLiteral("Opened ")) +
+                        QFileInfo(currentfile()).fileName();
   const QString label = labelOf(found.page);
   const std::vector<NoticeBar::Choice> close = {{QStringLiteral("Close"), nullptr}};
   switch (found.how) {
   case How::Remembered:
-    announce(QStringLiteral("Opened %1 in %2, the code page chosen for it").arg(table, nameOf(found.page)));
+    announce(QStringLiteral("%1 in %2, the code page chosen for it").arg(opened, nameOf(found.page)));
     notices->post(NoticeBar::Topic::CodePage,
                   QStringLiteral("%1 is shown in %2, the code page remembered for it. The Code page menu "
                                  "shows it in another one.")
@@ -60,7 +61,7 @@ void TForm1::sayCodePageFound(const DocumentSession::CodePageFound &found) {
                   close);
     return;
   case How::Guessed:
-    announce(QStringLiteral("Opened %1 in %2, guessed from its letters").arg(table, nameOf(found.page)));
+    announce(QStringLiteral("%1 in %2, guessed from its letters").arg(opened, nameOf(found.page)));
     notices->post(NoticeBar::Topic::CodePage,
                   QStringLiteral("%1 is shown in %2, the code page its letters are in. The Code page menu "
                                  "shows it in another one.")
@@ -68,13 +69,13 @@ void TForm1::sayCodePageFound(const DocumentSession::CodePageFound &found) {
                   close);
     return;
   case How::NoLetters:
-    announce(QStringLiteral("Opened %1 in %2: its texts hold no letters beyond ASCII")
-                 .arg(table, nameOf(found.page)));
+    announce(QStringLiteral("%1 in %2: its texts hold no letters beyond ASCII")
+                 .arg(opened, nameOf(found.page)));
     return;
   case How::NotSure:
     break;
   }
-  announce(QStringLiteral("Opened %1 in %2: not sure of its code page").arg(table, nameOf(found.page)));
+  announce(QStringLiteral("%1 in %2: not sure of its code page").arg(opened, nameOf(found.page)));
   std::vector<NoticeBar::Choice> choices;
   QStringList offered;
   for (std::size_t i = 0; i < std::min(found.alsoFits.size(), kOffered); ++i) {

@@ -84,8 +84,9 @@ void TForm1::editorCharactersSubstituted(TextEntry entry, const codepage::Substi
                                           : QStringLiteral("%1 characters (the first %2)")
                                                 .arg(said.unheld)
                                                 .arg(shown(said.firstUnheld.value_or(0xFFFD)));
+    const QString forWhat = said.unheld == 1 ? QStringLiteral("it") : QStringLiteral("them");
     sentences << (entry == TextEntry::Typed
-                      ? QStringLiteral("%1 cannot be written in %2: nothing was typed for it.").arg(what, page)
+                      ? QStringLiteral("%1 cannot be written in %2: nothing was typed for %3.").arg(what, page, forWhat)
                       : QStringLiteral("%1 of the inserted text cannot be written in %2 and became \"?\"; Undo "
                                        "takes the insertion back.")
                             .arg(what, page));

@@ -11,7 +11,6 @@
 #include "model/EditorModel.h"
 
 #include <QEvent>
-#include <QFileInfo>
 
 void TForm1::changeEvent(QEvent *event) {
   QMainWindow::changeEvent(event);
@@ -52,6 +51,8 @@ void TForm1::reloadChangedFile() {
   const QString file = currentfile();
   if (model().buffer().modified() && prompts.confirmReload(file) == ReloadAnswer::Keep) return;
   // A reload that fails (the file is damaged now) leaves the text and its recovery copy as they
-  // are; the error report says why.
-  if (openTable(file)) announce(QStringLiteral("Reloaded %1").arg(QFileInfo(file).fileName()));
+  // are; the error report says why. The status line says "Reloaded", with the code page.
+  m_openSaid = OpenSaid::Reloaded;
+  openTable(file);
+  m_openSaid = OpenSaid::Opened;
 }

@@ -37,9 +37,14 @@ TEST(LineMatcher, FindsNonOverlappingOccurrencesWithCaseAndWholeWordRules) {
       {"ђак", 0, "ЂАК", {0}, Id::Windows1251},
       {"łódź", 0, "ŁÓDŹ", {0}, Id::Windows1250},
       {"αθήνα", 0, "ΑΘΉΝΑ", {0}, Id::Windows1253},
-      {"σ", 0, "Σ ς", {0}, Id::Windows1253}, // final sigma is a letter of its own
-      {"i", 0, "I İ ı i", {0, 2, 6}, Id::Windows1254}, // dotless ı is another letter
-      {"ı", 0, "I İ ı i", {4}, Id::Windows1254},
+      // Greek's three sigmas are one letter; Turkish pairs I with ı and İ with i.
+      {"σ", 0, "Σ ς σ", {0, 2, 4}, Id::Windows1253},
+      {"ΚΟΣΜΟΣ", 0, "κοσμος κοσμοσ", {0, 7}, Id::Windows1253},
+      {"κοσμος", 0, "ΚΟΣΜΟΣ", {0}, Id::Windows1253},
+      {"i", 0, "I İ ı i", {2, 6}, Id::Windows1254},
+      {"ı", 0, "I İ ı i", {0, 4}, Id::Windows1254},
+      {"ılık", 0, "ILIK Ilık ilik", {0, 5}, Id::Windows1254},
+      {"istanbul", 0, "İSTANBUL ISTANBUL", {0}, Id::Windows1254},
       {"ş", 0, "Ş", {0}, Id::Windows1254},
       {"ą", 0, "Ą", {0}, Id::Windows1257},
       // Thai letters and marks are letters; the same bytes in windows-1252 are punctuation.

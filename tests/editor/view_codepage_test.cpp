@@ -99,7 +99,7 @@ protected:
 // same bytes, none of them counted as replaced; assistive technology reads each byte as the
 // code page's character.
 TEST_F(CodePageTest, EveryByteRoundTripsThroughThePlainTextOfTheClipboard) {
-  QSignalSpy replaced(editor, &TSynEdit::charactersReplaced);
+  QSignalSpy replaced(editor, &TSynEdit::charactersSubstituted);
   for (const Id id : codepage::kAll) {
     const CodePage &page = CodePage::of(id);
     SCOPED_TRACE(page.name());
@@ -144,7 +144,7 @@ TEST_F(CodePageTest, TypingCommitsPastesAndDropsWriteTheCodePagesBytes) {
       {"pasted", [&](const QString &text) { paste(text); }},
       {"dropped", [&](const QString &text) { drop(text); }},
   };
-  QSignalSpy replaced(editor, &TSynEdit::charactersReplaced);
+  QSignalSpy replaced(editor, &TSynEdit::charactersSubstituted);
   for (const Case &c : cases) {
     editor->setCodePage(c.id);
     for (const auto &[road, bring] : roads) {
@@ -157,14 +157,71 @@ TEST_F(CodePageTest, TypingCommitsPastesAndDropsWriteTheCodePagesBytes) {
   QApplication::processEvents();
   EXPECT_EQ(replaced.count(), 0);
 
-  // What the code page cannot hold is "?", and counted.
+  // What the code page cannot hold is "?" when pasted, and counted.
   editor->setCodePage(Id::Windows1251);
   setLines({""});
   paste(QString::fromUtf8("Grüße"));
   EXPECT_EQ(lines(), std::vector<std::string>{"Gr??e"});
   QApplication::processEvents();
   ASSERT_EQ(replaced.count(), 1);
-  EXPECT_EQ(replaced.front().front().toInt(), 2);
+  EXPECT_EQ(replaced.front().at(0).value<TextEntry>(), TextEntry::Inserted);
+  EXPECT_EQ(replaced.front().at(1).value<codepage::Substitutions>().unheld, 2u);
+}
+
+// Typing is never silent and never writes what the code page lacks: a typed or committed
+// character it cannot hold writes nothing and is reported, once per key or commit; one whose
+// look-alike the code page holds is written as it, as the page's own users write it.
+TEST_F(CodePageTest, TypingACharacterTheCodePageLacksWritesNothingAndIsReported) {
+  QSignalSpy said(editor, &TSynEdit::charactersSubstituted);
+  struct Case {
+    Id id;
+    const char *typed;
+    const char *written; // in UTF-8
+    std::size_t unheld;
+  };
+  const Case cases[] = {
+      {Id::Windows1250, " ¿Año?", " Ao?", 2},            // Spanish in a Central European table
+      {Id::Windows1250, "ieșire țară", "ieşire ţară", 0}, // the Romanian layout's comma letters
+      {Id::Windows1256, "سلامی", "سلامي", 0},             // Persian yeh
+      {Id::Windows1252, "šokolaad žürii", "šokolaad žürii", 0},
+      {Id::Windows1251, "Привет, мир ț", "Привет, мир ", 1},
+  };
+  const std::pair<const char *, std::function<void(const QString &)>> roads[] = {
+      {"typed", [&](const QString &text) { typeKeys(text); }},
+      {"committed", [&](const QString &text) { commit(text); }},
+  };
+  for (const Case &c : cases) {
+    editor->setCodePage(c.id);
+    for (const auto &[road, bring] : roads) {
+      SCOPED_TRACE(std::string(road) + " " + c.typed + " in " + std::string(CodePage::of(c.id).name()));
+      setLines({""});
+      said.clear();
+      bring(QString::fromUtf8(c.typed));
+      EXPECT_EQ(lines(), std::vector<std::string>{bytesOf(c.id, c.written)});
+      QApplication::processEvents();
+      std::size_t unheld = 0;
+      for (const QList<QVariant> &signal : said) {
+        EXPECT_EQ(signal.at(0).value<TextEntry>(), TextEntry::Typed);
+        unheld += signal.at(1).value<codepage::Substitutions>().unheld;
+      }
+      EXPECT_EQ(unheld, c.unheld);
+      EXPECT_EQ(static_cast<std::size_t>(said.count()), c.unheld > 0 ? (std::string(road) == "typed" ? c.unheld : 1) : 0);
+    }
+  }
+}
+
+// A paste says what it wrote as look-alikes, as jmq build does.
+TEST_F(CodePageTest, APasteSaysWhatItWroteAsLookAlikes) {
+  QSignalSpy said(editor, &TSynEdit::charactersSubstituted);
+  editor->setCodePage(Id::Windows1250);
+  setLines({""});
+  paste(QString::fromUtf8("Ieșire"));
+  EXPECT_EQ(lines(), std::vector<std::string>{bytesOf(Id::Windows1250, "Ieşire")});
+  QApplication::processEvents();
+  ASSERT_EQ(said.count(), 1);
+  const auto substitutions = said.front().at(1).value<codepage::Substitutions>();
+  EXPECT_EQ(substitutions.folded, 1u);
+  EXPECT_EQ(substitutions.unheld, 0u);
 }
 
 // A character the code page holds only as a letter and marks becomes those bytes, whichever way
@@ -194,10 +251,11 @@ TEST(CodePageText, CharactersBecomeTheBytesOfAnEquivalentSequence) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.text) + " in " + std::string(CodePage::of(c.id).name()));
-    std::size_t replaced = 99;
-    const std::string bytes = codepagetext::toBytes(QString::fromUtf8(c.text), CodePage::of(c.id), &replaced);
+    codepage::Substitutions said;
+    const std::string bytes = codepagetext::toBytes(QString::fromUtf8(c.text), CodePage::of(c.id),
+                                                    CodePage::Unheld::BecomesQuestionMark, &said);
     EXPECT_EQ(bytes, CodePage::of(c.id).fromUtf8(c.bytes).value());
-    EXPECT_EQ(replaced, c.replaced);
+    EXPECT_EQ(said.unheld, c.replaced);
   }
 }
 

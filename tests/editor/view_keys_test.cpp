@@ -122,7 +122,7 @@ TEST_F(KeysTest, TypedTextGoesThroughTheCodePage) {
   // Keys of other layouts: the key code says nothing, the text is the character.
   for (const char *typed : {"é", "€", "ж", "😀"})
     QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString::fromUtf8(typed), Qt::NoModifier);
-  EXPECT_EQ(linesOf(model().buffer()).front(), "a1 !\xE9\x80??");
+  EXPECT_EQ(linesOf(model().buffer()).front(), "a1 !\xE9\x80") << "what the code page lacks is typed as nothing";
 }
 
 TEST_F(KeysTest, InputMethodCommitTypesEachCharacter) {
@@ -131,7 +131,7 @@ TEST_F(KeysTest, InputMethodCommitTypesEachCharacter) {
   QInputMethodEvent commit;
   commit.setCommitString(QString::fromUtf8("Grüße 日本"));
   QApplication::sendEvent(editor, &commit);
-  EXPECT_EQ(linesOf(model().buffer()).front(), "[A] Gr\xFC\xDF" "e ??");
+  EXPECT_EQ(linesOf(model().buffer()).front(), "[A] Gr\xFC\xDF" "e ");
   CommandExecutor(model()).undo();
   EXPECT_EQ(linesOf(model().buffer()).front(), "[A] ") << "the commit is a run of typed characters";
 }

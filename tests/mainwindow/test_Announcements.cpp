@@ -94,6 +94,8 @@ TEST_F(Announcements, CtrlHOpensReplace) {
 TEST_F(Announcements, SaveSaysWhatItWroteOrWhyNot) {
   const QString file = writeTable("t.jmq", {"[A] a"});
   form->openfile(file);
+  EXPECT_EQ(heard, QStringList{"Opened t.jmq in windows-1252: its texts hold no letters beyond ASCII"});
+  heard.clear();
   edit();
   action("FileSaveItem")->trigger();
   EXPECT_EQ(heard, QStringList{"Saved t.jmq"});
@@ -117,12 +119,13 @@ TEST_F(Announcements, SaveSaysWhatItWroteOrWhyNot) {
 TEST_F(Announcements, ReloadRestoreAndGuessSayWhatHappened) {
   const QString file = writeTable("t.jmq", {"[A] a"});
   form->openfile(file);
+  heard.clear();
   form->show();
   writeTable("t.jmq", {"[A] theirs", "[B] more"});
   ASSERT_TRUE(waitUntil([&] { return !notice(NoticeBar::Topic::FileOnDisk).isEmpty(); }));
   chooseInNotice("&Reload");
   EXPECT_EQ(lines(), (std::vector<std::string>{"[A] theirs", "[B] more"}));
-  EXPECT_EQ(heard, QStringList{"Reloaded t.jmq"});
+  EXPECT_EQ(heard, QStringList{"Reloaded t.jmq in windows-1252: its texts hold no letters beyond ASCII"});
 
   // Edits left by a run that did not end cleanly are restored at the next start.
   editAndWaitForTheCopy(*form, "x");
@@ -134,7 +137,8 @@ TEST_F(Announcements, ReloadRestoreAndGuessSayWhatHappened) {
   listen();
   form->FormCreate({"jmq-editor", file});
   EXPECT_EQ(lines()[0], "x[A] theirs");
-  EXPECT_EQ(heard, QStringList{"Restored the unsaved edits of t.jmq"});
+  EXPECT_EQ(heard, (QStringList{"Opened t.jmq in windows-1252: its texts hold no letters beyond ASCII",
+                                "Restored the unsaved edits of t.jmq"}));
 
   const std::string russian = codepage::CodePage::of(codepage::Id::Windows1251)
                                   .fromUtf8("[GREET] Привет, путник! Добро пожаловать в нашу деревню.")
@@ -142,5 +146,5 @@ TEST_F(Announcements, ReloadRestoreAndGuessSayWhatHappened) {
   const QString ru = writeTable("ru.jmq", {russian});
   heard.clear();
   form->openfile(ru);
-  EXPECT_EQ(heard, QStringList{"ru.jmq is shown in Cyrillic (windows-1251)"});
+  EXPECT_EQ(heard, QStringList{"Opened ru.jmq in windows-1251, guessed from its letters"});
 }

@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -99,9 +100,10 @@ TEST_F(EditingCommands, ClipboardCommandsGoThroughTheEditor) {
   EXPECT_EQ(lines(), (std::vector<std::string>{"[A] one", "[B] two[A] one", "[B] two"}));
 }
 
-// Ω and 日 have no byte in windows-1252, € and é have: a paste, a drop or an input-method
-// commit of this text inserts two "?" and warns once, and Undo takes the insertion back.
-TEST_F(EditingCommands, CharactersTheCodePageCannotHoldBecomeQuestionMarksWithOneWarning) {
+// Ω and 日 have no byte in windows-1252, € and é have: a paste or a drop of this text inserts
+// two "?", an input method's commit nothing for them, and a notice says so once; Undo takes the
+// insertion back.
+TEST_F(EditingCommands, CharactersTheCodePageCannotHoldAreSaidOnceInANotice) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   TSynEdit *synEdit = editor();
@@ -132,18 +134,23 @@ TEST_F(EditingCommands, CharactersTheCodePageCannotHoldBecomeQuestionMarksWithOn
     for (const bool lossy : {true, false}) {
       model().buffer().setLines({"[A] "});
       model().setCaretXY({5, 1});
-      warningsShown.clear();
+      QSignalSpy said(synEdit, &TSynEdit::charactersSubstituted);
+      form->findChild<NoticeBar *>("notices")->dismiss(NoticeBar::Topic::Characters);
       insert(lossy ? QString::fromUtf8("Ω€é日") : QString::fromUtf8("€é"), how);
-      QApplication::processEvents(); // the warning comes once the insertion has ended
+      QApplication::processEvents(); // the notice comes once the insertion has ended
+      const QString shown = notice(NoticeBar::Topic::Characters);
       if (!lossy) {
         EXPECT_EQ(lines(), std::vector<std::string>{"[A] \x80\xe9"});
-        EXPECT_TRUE(warningsShown.isEmpty());
+        EXPECT_TRUE(shown.isEmpty());
         continue;
       }
-      EXPECT_EQ(lines(), std::vector<std::string>{"[A] ?\x80\xe9?"});
-      ASSERT_EQ(warningsShown.size(), 1);
-      EXPECT_TRUE(warningsShown[0].startsWith("2 characters of the inserted text"))
-          << warningsShown[0].toStdString();
+      EXPECT_EQ(said.count(), 1);
+      const bool typed = how == "input method";
+      EXPECT_EQ(lines(), std::vector<std::string>{typed ? "[A] \x80\xe9" : "[A] ?\x80\xe9?"});
+      EXPECT_TRUE(shown.startsWith(QString::fromUtf8("2 characters (the first “Ω” (U+03A9))")) &&
+                  shown.contains(typed ? "nothing was typed for them" : "became \"?\""))
+          << shown.toStdString();
+      EXPECT_TRUE(warningsShown.isEmpty()) << "a box was shown";
       action("undobutton")->trigger();
       EXPECT_EQ(lines(), std::vector<std::string>{"[A] "});
     }
