@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <utility>
 #include <vector>
 
@@ -108,6 +110,11 @@ TEST_F(Cli, CodePagesAreNamedInAnySpellingAndUnknownNamesAreRefused) {
       {{"build", "-o", "x", "--codepage", "windows1251", "-"}, "unknown code page 'windows1251'; " + known},
       {{"check", "--codepage", "cp-1251", "t"}, "unknown code page 'cp-1251'; " + known},
       {{"check", "--codepage", "", "t"}, "unknown code page ''; " + known},
+      // Entry lines are UTF-8 whatever the table's code page: a Unicode name is told so.
+      {{"build", "-o", "x", "--codepage", "utf-8", "-"},
+       "unknown code page 'utf-8' (entry lines are always UTF-8; --codepage names the code page the table holds "
+       "their characters in); " + known},
+      {{"dump", "--codepage", "UTF8", "t"}, "unknown code page 'UTF8' (entry lines are always UTF-8"},
       {{"dump", "t", "--codepage"}, "option '--codepage' needs a code page name or auto\n"},
       // Raw lines are the stored bytes: a code page has nothing to convert.
       {{"dump", "--raw", "--codepage", "1251", "t"}, "dump: --raw and --codepage exclude each other"},
@@ -122,24 +129,33 @@ TEST_F(Cli, CodePagesAreNamedInAnySpellingAndUnknownNamesAreRefused) {
   }
 }
 
-// A character is refused with its line, as itself and as its number; nothing is written.
+// Every line with a character the code page lacks is named, with each such character as
+// itself and as its number; nothing is written.
 TEST_F(Cli, LinesWithACharacterTheCodePageCannotHoldAreRefused) {
   struct Case {
     QStringList args;
     std::string input;
     std::string err;
   };
-  const std::string hint = "; --codepage chooses the table's code page\n";
+  const auto refused = [](int lines, const char *page) {
+    return "jmq: standard input: " + std::to_string(lines) + (lines == 1 ? " line holds" : " lines hold") +
+           " characters that " + page + " lacks; --codepage chooses the table's code page\n";
+  };
   const Case cases[] = {
       {{"build", "--codepage", "windows-1251", "-o", path("out.jmq"), "-"}, "[A] \u0416\n[B] caf\u00E9\n",
-       "jmq: standard input: line 1: the character \"\u00E9\" (U+00E9) is not in windows-1251" + hint},
+       "jmq: standard input: line 1: \"\u00E9\" (U+00E9) is not in windows-1251\n" + refused(1, "windows-1251")},
       {{"build", "-o", path("out.jmq"), "-"}, "[A] \U0001F600\n",
-       "jmq: standard input: line 0: the character \"\U0001F600\" (U+1F600) is not in windows-1252" + hint},
+       "jmq: standard input: line 0: \"\U0001F600\" (U+1F600) is not in windows-1252\n" + refused(1, "windows-1252")},
       // A C1 control is named by its number alone: a terminal could act on it.
       {{"build", "-o", path("out.jmq"), "-"}, "[A] a\n\n[C] \u0085\n",
-       "jmq: standard input: line 2: the character U+0085 is not in windows-1252" + hint},
+       "jmq: standard input: line 2: U+0085 is not in windows-1252\n" + refused(1, "windows-1252")},
       {{"check", "--lines", "--codepage", "1253", "-"}, "[A] \u0416\n",
-       "jmq: standard input: line 0: the character \"\u0416\" (U+0416) is not in windows-1253" + hint},
+       "jmq: standard input: line 0: \"\u0416\" (U+0416) is not in windows-1253\n" + refused(1, "windows-1253")},
+      // Every line, each character once.
+      {{"build", "--codepage", "1251", "-o", path("out.jmq"), "-"}, "[A] \u00E9t\u00E9 \u00E0\n[B] ok\n[C] \u0100\n",
+       "jmq: standard input: line 0: \"\u00E9\" (U+00E9), \"\u00E0\" (U+00E0) are not in windows-1251\n"
+       "jmq: standard input: line 2: \"\u0100\" (U+0100) is not in windows-1251\n" +
+           refused(2, "windows-1251")},
   };
   for (const Case &c : cases) {
     put("out.jmq", "old");
@@ -151,30 +167,41 @@ TEST_F(Cli, LinesWithACharacterTheCodePageCannotHoldAreRefused) {
   }
 }
 
-// auto reads the code page from the texts, says it on standard error and uses it; texts that
-// tell nothing keep windows-1252.
+// auto (in any letter case) reads the code page from the texts, says it on standard error and
+// uses it; texts that tell nothing keep windows-1252. UTF-8 lines whose letters fit several code
+// pages as different bytes say which they took and why.
 TEST_F(Cli, AutoGuessesTheCodePageOfATableAndOfEntryLines) {
   struct Case {
     codepage::Id id;
     std::vector<std::string> lines;
-    std::string said; // after "jmq: NAME: "
+    std::string said;      // after "jmq: NAME: "
+    std::string linesSaid; // the same for entry lines, when it differs
   };
   const Case cases[] = {
       {codepage::Id::Windows1251,
        {"[A] Привет, путник! Добро пожаловать в нашу деревню.",
         "[B] Найди старый меч в пещере за рекой и принеси его кузнецу. Удачи тебе в дороге, и береги себя от волков."},
-       "guessed code page windows-1251 (Cyrillic)\n"},
+       "guessed code page windows-1251 (Cyrillic)\n", ""},
       {codepage::Id::Windows1252,
        {"[A] Bonjour, voyageur ! Bienvenue dans notre village.",
         "[B] Trouve la vieille épée dans la grotte derrière la rivière et rapporte-la au forgeron. Bonne chance, et "
         "méfie-toi des loups."},
-       "guessed code page windows-1252 (Western)\n"},
+       "guessed code page windows-1252 (Western)\n", ""},
       {codepage::Id::Windows1250,
        {"[A] Witaj, wędrowcze! Zapraszamy do naszej wioski.",
         "[B] Znajdź stary miecz w jaskini za rzeką i przynieś go kowalowi. Powodzenia w drodze i strzeż się wilków."},
-       "guessed code page windows-1250 (Central European)\n"},
+       "guessed code page windows-1250 (Central European)\n",
+       "guessed code page windows-1250 (Central European) from the letters; they would also fit windows-1257 "
+       "(Baltic), as other bytes\n"},
       {codepage::Id::Windows1252, {"[A] Plain letters tell nothing.", "[B] x"},
-       "the texts tell no code page; windows-1252 is used\n"},
+       "the texts tell no code page; windows-1252 is used\n", ""},
+      // Estonian š and ž are bytes of windows-1252 too, but other ones.
+      {codepage::Id::Windows1252,
+       {"[A] Kaupmees ostab ainult šokolaadi.", "[B] Žürii hindab sinu mängu.", "[C] Kas soovid tõesti väljuda?"},
+       "not sure of the code page; windows-1252 (Western) is used, but the letters would also fit windows-1250 "
+       "(Central European) (--codepage names the table's code page)\n",
+       "not sure of the code page; windows-1252 (Western) is used, but the letters would also fit windows-1257 "
+       "(Baltic) (--codepage names the table's code page)\n"},
   };
   for (const Case &c : cases) {
     const std::string table = tableOfLines(c.id, c.lines), lines = joinedLines(c.lines);
@@ -191,18 +218,64 @@ TEST_F(Cli, AutoGuessesTheCodePageOfATableAndOfEntryLines) {
     EXPECT_EQ(check.out, "") << c.said;
     EXPECT_EQ(check.err, "jmq: " + name + ": " + c.said);
 
-    const Result build = jmq({"build", "--codepage", "auto", "-o", path("built.jmq"), "-"}, lines);
+    const std::string &linesSaid = c.linesSaid.empty() ? c.said : c.linesSaid;
+    const Result build = jmq({"build", "--codepage", "AUTO", "-o", path("built.jmq"), "-"}, lines);
     EXPECT_EQ(build.code, 0) << c.said;
-    EXPECT_EQ(build.err, "jmq: standard input: " + c.said);
+    EXPECT_EQ(build.err, "jmq: standard input: " + linesSaid);
     EXPECT_TRUE(get("built.jmq") == table) << "the table built from the lines differs: " << c.said;
 
     // A file's sample is read from places spread over it.
     put("lines.txt", lines);
     const Result fromFile = jmq({"build", "--codepage", "auto", "-o", path("file.jmq"), path("lines.txt")});
     EXPECT_EQ(fromFile.code, 0) << c.said;
-    EXPECT_EQ(fromFile.err, "jmq: " + path("lines.txt").toStdString() + ": " + c.said);
+    EXPECT_EQ(fromFile.err, "jmq: " + path("lines.txt").toStdString() + ": " + linesSaid);
     EXPECT_TRUE(get("file.jmq") == table) << "the table built from the file differs: " << c.said;
   }
+}
+
+// Romanian typed with the comma letters ș and ț is built with the cedilla letters of
+// windows-1250, as its texts have them, and the build says so.
+TEST_F(Cli, BuildWritesTheLookAlikesTheCodePageHoldsAndSaysSo) {
+  const std::string lines = "[A] Salvează jocul înainte de ieșire\n[B] Ținta a fost atinsă; ieșire\n";
+  for (const char *page : {"windows-1250", "auto"}) {
+    const Result build = jmq({"build", "--codepage", page, "-o", path("ro.jmq"), "-"}, lines);
+    EXPECT_EQ(build.code, 0) << build.err;
+    EXPECT_NE(build.err.find("jmq: standard input: 3 characters written as the look-alike that windows-1250 holds: "
+                             "\"ș\" (U+0219) as \"ş\" (U+015F), \"Ț\" (U+021A) as \"Ţ\" (U+0162)\n"),
+              std::string::npos)
+        << build.err;
+    EXPECT_EQ(jmq({"dump", "--codepage", "1250", path("ro.jmq")}).out,
+              "[A] Salvează jocul înainte de ieşire\n[B] Ţinta a fost atinsă; ieşire\n");
+  }
+  const Result other = jmq({"build", "--codepage", "1252", "-o", path("ro.jmq"), "-"}, lines);
+  EXPECT_EQ(other.code, 1) << "windows-1252 has no look-alike of ș";
+}
+
+// Every refused line is named up to a hundred, then counted; nothing is written.
+TEST_F(Cli, AHundredRefusedLinesAreNamedAndTheRestCounted) {
+  std::string lines;
+  for (int i = 0; i < 130; ++i) lines += "[K" + std::to_string(i) + "] " + (i % 2 ? "plain" : "Привет") + "\n";
+  put("out.jmq", "old");
+  const Result build = jmq({"build", "-o", path("out.jmq"), "-"}, lines);
+  EXPECT_EQ(build.code, 1);
+  EXPECT_EQ(get("out.jmq"), "old");
+  EXPECT_EQ(std::count(build.err.begin(), build.err.end(), '\n'), 66) << build.err;
+  EXPECT_NE(build.err.find("jmq: standard input: line 0: \"П\" (U+041F), \"р\" (U+0440)"), std::string::npos);
+  EXPECT_NE(build.err.find("jmq: standard input: line 128: "), std::string::npos);
+  EXPECT_TRUE(build.err.ends_with("jmq: standard input: 65 lines hold characters that windows-1252 lacks; --codepage "
+                                  "chooses the table's code page\n"))
+      << build.err;
+
+  lines.clear();
+  for (int i = 0; i < 250; ++i) lines += "[K" + std::to_string(i) + "] Привет\n";
+  const Result many = jmq({"build", "-o", path("out.jmq"), "-"}, lines);
+  EXPECT_EQ(many.code, 1);
+  EXPECT_EQ(std::count(many.err.begin(), many.err.end(), '\n'), 101) << many.err;
+  EXPECT_NE(many.err.find("line 99: "), std::string::npos);
+  EXPECT_EQ(many.err.find("line 100: "), std::string::npos);
+  EXPECT_TRUE(many.err.ends_with("250 lines hold characters that windows-1252 lacks (the first 100 are named "
+                                 "above); --codepage chooses the table's code page\n"))
+      << many.err;
 }
 
 // The guess of UTF-8 lines reads a sample of limited size, which may end inside a character.

@@ -147,8 +147,8 @@ TEST_F(Cli, BuildThatFailsWritesNothing) {
        "no text, line number: 1\n"},
       {"[A] a\n[ABCDEFG] x\n", 1, "last key name length exceeds 6 chars, line number: 1\n"},
       {"[A] a\n[B] \u0100\n", 1,
-       "jmq: standard input: line 1: the character \"\u0100\" (U+0100) is not in windows-1252; --codepage chooses the "
-       "table's code page\n"},
+       "jmq: standard input: line 1: \"\u0100\" (U+0100) is not in windows-1252\n"
+       "jmq: standard input: 1 line holds characters that windows-1252 lacks; --codepage chooses the table's code page\n"},
       {"[A] a\n[B] \xE9\n", 2, "jmq: standard input: line 1: byte 4 is not UTF-8\n"},
       {std::string("[A] a\0b\n", 8), 2,
        "jmq: standard input: line 0: holds a zero character, which a table cannot store\n"},
@@ -159,8 +159,8 @@ TEST_F(Cli, BuildThatFailsWritesNothing) {
        "jmq: standard input: line 0: holds a carriage return, which a dump of the table could not give back\n"},
       // A byte-order mark is skipped only where UTF-8 text starts.
       {"[A] a\n\xEF\xBB\xBF[B] b\n", 1,
-       "jmq: standard input: line 1: the character \"\uFEFF\" (U+FEFF) is not in windows-1252; --codepage chooses the "
-       "table's code page\n"},
+       "jmq: standard input: line 1: \"\uFEFF\" (U+FEFF) is not in windows-1252\n"
+       "jmq: standard input: 1 line holds characters that windows-1252 lacks; --codepage chooses the table's code page\n"},
   };
   for (const Case &c : cases) {
     const Result r = jmq({"build", "-o", path("out.jmq"), "-"}, c.input);
