@@ -333,11 +333,9 @@ void EditorModel::selectWordAt(BufferCoord pos) {
       return;
     --start;
   }
-  int end = start;
-  while (start > 0 && wordChar(line[static_cast<std::size_t>(start - 1)])) --start;
-  while (end < length && wordChar(line[static_cast<std::size_t>(end)])) ++end;
-  moveCaret({end + 1, pos.y});
-  setSelection({start + 1, pos.y}, {end + 1, pos.y});
+  const WordRange word = wordAround(line, start, codePage());
+  moveCaret({word.end + 1, pos.y});
+  setSelection({word.start + 1, pos.y}, {word.end + 1, pos.y});
 }
 
 bool EditorModel::isInSelection(BufferCoord pos) const {

@@ -1,8 +1,10 @@
 #include "LineText.h"
 
+#include "WordBreaks.h"
 #include "codepage.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -11,6 +13,17 @@ int widthAt(char ch, int column0, int tabWidth) {
 }
 
 int lengthOf(std::string_view line) { return static_cast<int>(line.size()); }
+
+// Where words begin inside runs of word characters, for scripts without spaces between words.
+class InnerStarts {
+public:
+  InnerStarts(std::string_view line, const codepage::CodePage &codePage)
+      : m_starts(codepage::wordStartsWithinRuns(line, codePage)) {}
+  bool at(int i) const { return std::binary_search(m_starts.begin(), m_starts.end(), i); }
+
+private:
+  std::vector<int> m_starts;
+};
 
 } // namespace
 
@@ -48,17 +61,34 @@ int leadingBlankCount(std::string_view line) {
 }
 
 int nextWordStart(std::string_view line, int x, const codepage::CodePage &codePage) {
+  const InnerStarts inner(line, codePage);
   int i = std::max(0, x - 1);
   const int length = lengthOf(line);
-  while (i < length && isWordChar(line[i], codePage)) ++i;
+  if (i < length && isWordChar(line[i], codePage)) {
+    do ++i;
+    while (i < length && isWordChar(line[i], codePage) && !inner.at(i));
+    if (i < length && inner.at(i)) return i + 1;
+  }
   while (i < length && !isWordChar(line[i], codePage)) ++i;
   return i < length ? i + 1 : 0;
 }
 
 int previousWordStart(std::string_view line, int x, const codepage::CodePage &codePage) {
+  const InnerStarts inner(line, codePage);
   int i = std::min(x - 1, lengthOf(line));
   while (i > 0 && !isWordChar(line[i - 1], codePage)) --i;
   if (i == 0) return 0;
-  while (i > 0 && isWordChar(line[i - 1], codePage)) --i;
+  do --i;
+  while (i > 0 && isWordChar(line[i - 1], codePage) && !inner.at(i));
   return i + 1;
+}
+
+WordRange wordAround(std::string_view line, int index, const codepage::CodePage &codePage) {
+  const int length = lengthOf(line);
+  if (index < 0 || index >= length || !isWordChar(line[index], codePage)) return {index, index};
+  const InnerStarts inner(line, codePage);
+  int start = index, end = index + 1;
+  while (start > 0 && isWordChar(line[start - 1], codePage) && !inner.at(start)) --start;
+  while (end < length && isWordChar(line[end], codePage) && !inner.at(end)) ++end;
+  return {start, end};
 }

@@ -25,7 +25,10 @@ int charColumn(std::string_view line, int displayX, int tabWidth = kTabWidth);
 int displayWidth(std::string_view line, int tabWidth = kTabWidth);
 
 // Word characters: letters (with the marks that belong to them) and digits of the code page
-// the line is written in, and the underscore.
+// the line is written in, and the underscore. A run of them is one word, but where the script
+// writes no spaces between words (Thai): there the run holds several, which the script's rules
+// find (codepage::wordStartsWithinRuns). No word starts at a mark: it belongs to the letter
+// before it.
 bool isWordChar(char ch, const codepage::CodePage &codePage);
 
 // Number of blanks and tabs at the start of the line.
@@ -35,3 +38,10 @@ int leadingBlankCount(std::string_view line);
 // none; and the start of the word that begins before `x`, or 0 when there is none.
 int nextWordStart(std::string_view line, int x, const codepage::CodePage &codePage);
 int previousWordStart(std::string_view line, int x, const codepage::CodePage &codePage);
+
+// The word that holds the character at 0-based `index`: its first index and the index past its
+// end; an empty range at `index` when the character is no word character.
+struct WordRange {
+  int start, end;
+};
+WordRange wordAround(std::string_view line, int index, const codepage::CodePage &codePage);

@@ -151,6 +151,54 @@ TEST_F(CaretTest, WordsAreMadeOfTheCodePagesLetters) {
   }
 }
 
+// Thai writes no spaces between words: word steps stop where its words begin, as ICU's word
+// break iterator finds them, and never between a letter and its marks (the tone mark of
+// สำเร็จ belongs to its letter, not to a word of its own).
+TEST_F(CaretTest, ThaiWordStepsStopAtItsWordsAndNeverInsideALetterWithItsMarks) {
+  using codepage::Id;
+  model.setCodePage(Id::Windows874);
+  const std::vector<std::string> words = {"บันทึก", "เกม", "สำเร็จ", "แล้ว"};
+  std::string line;
+  std::vector<int> starts; // columns
+  for (const std::string &word : words) {
+    starts.push_back(static_cast<int>(line.size()) + 1);
+    line += inCodePage(Id::Windows874, word);
+  }
+  line += " " + inCodePage(Id::Windows874, "ครับ");
+  starts.push_back(static_cast<int>(line.size()) - 3);
+  model.buffer().setLines({line});
+
+  model.setCaretXY({1, 1});
+  for (std::size_t k = 1; k < starts.size(); ++k) {
+    run(ecWordRight);
+    EXPECT_EQ(caret().x, starts[k]) << "word " << k;
+  }
+  for (std::size_t k = starts.size() - 1; k-- > 0;) {
+    run(ecWordLeft);
+    EXPECT_EQ(caret().x, starts[k]) << "back to word " << k;
+  }
+  // A double click selects one word of the run.
+  model.selectWordAt({starts[2] + 2, 1});
+  EXPECT_EQ(model.selText(), inCodePage(Id::Windows874, "สำเร็จ"));
+  // From inside a word, left goes to its start, right to the next one.
+  model.setCaretXY({starts[2] + 4, 1});
+  run(ecWordRight);
+  EXPECT_EQ(caret().x, starts[3]);
+  model.setCaretXY({starts[2] + 4, 1});
+  run(ecWordLeft);
+  EXPECT_EQ(caret().x, starts[2]);
+  // No step of either direction ever lands on a mark.
+  const codepage::CodePage &thai = codepage::CodePage::of(Id::Windows874);
+  for (int x = 1; x <= static_cast<int>(line.size()); ++x) {
+    for (const EditorCommand step : {ecWordRight, ecWordLeft}) {
+      model.setCaretXY({x, 1});
+      run(step);
+      const int at = caret().x - 1;
+      if (at < static_cast<int>(line.size())) EXPECT_FALSE(thai.isMark(static_cast<unsigned char>(line[at]))) << x;
+    }
+  }
+}
+
 TEST_F(CaretTest, EverySelCommandMovesLikeItsPartnerAndSelectsTheWay) {
   const std::pair<EditorCommand, EditorCommand> pairs[] = {
       {ecLeft, ecSelLeft}, {ecRight, ecSelRight}, {ecUp, ecSelUp}, {ecDown, ecSelDown},
