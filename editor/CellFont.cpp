@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QList>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -101,12 +102,54 @@ void CellFont::placeGlyphs(const codepage::CodePage &codePage) {
     }
     if (hasRawFont()) placeGlyph(cell, ch, candidates);
   }
+  if (m_rawFonts.size() > 1) matchInkHeights(codePage);
+}
+
+// How high the glyph's ink rises above the baseline, and how tall it is, from its outline.
+qreal CellFont::inkRise(const QRawFont &font, quint32 glyph) { return -font.pathForGlyph(glyph).boundingRect().top(); }
+qreal CellFont::inkHeight(const QRawFont &font, quint32 glyph) { return font.pathForGlyph(glyph).boundingRect().height(); }
+
+// The ink height of the first font's small letters ("x") against the median ink height of the
+// small and caseless letters each other font draws here; a font whose letters are smaller is
+// made larger, by no more than half again, so that a wide letter still mostly keeps to its cell.
+// None is made smaller: Arabic's letters reach below the line and above it by their nature.
+void CellFont::matchInkHeights(const codepage::CodePage &codePage) {
+  constexpr qreal kLargest = 1.5;
+  constexpr qreal kCloseEnough = 1.05;
+  const QRawFont &own = m_rawFonts.front();
+  const qreal smallLetters = inkHeight(own, glyphIn(own, U'x'));
+  if (smallLetters <= 0) return;
+  for (std::size_t index = 1; index < m_rawFonts.size(); ++index) {
+    std::vector<qreal> heights;
+    for (int value = 0x80; value < 256; ++value) {
+      const Cell &cell = m_cells[static_cast<std::size_t>(value)];
+      const char32_t ch = codePage.toUnicode(static_cast<unsigned char>(value));
+      if (cell.look != Look::Glyph || cell.font != index || !QChar::isLetter(ch) || QChar::isUpper(ch)) continue;
+      heights.push_back(inkHeight(m_rawFonts[index], cell.glyph));
+    }
+    if (heights.empty()) continue;
+    std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
+    const qreal median = heights[heights.size() / 2];
+    if (median <= 0 || smallLetters / median < kCloseEnough) continue;
+    QRawFont &font = m_rawFonts[index];
+    font.setPixelSize(font.pixelSize() * std::min(kLargest, smallLetters / median));
+    for (int value = 0; value < 256; ++value) {
+      Cell &cell = m_cells[static_cast<std::size_t>(value)];
+      if (cell.look == Look::Glyph && cell.font == index)
+        placeInCell(cell, codePage.toUnicode(static_cast<unsigned char>(value)));
+    }
+  }
 }
 
 void CellFont::placeGlyph(Cell &cell, char32_t ch, std::vector<QRawFont> &candidates) {
   cell.font = static_cast<std::uint8_t>(fontFor(ch, candidates));
+  cell.glyph = glyphIn(rawFont(cell.font), ch);
+  placeInCell(cell, ch);
+}
+
+void CellFont::placeInCell(Cell &cell, char32_t ch) {
   const QRawFont &font = rawFont(cell.font);
-  cell.glyph = glyphIn(font, ch);
+  cell.offset = QPointF();
   if (QChar::isMark(ch)) {
     cell.offset = markOffset(font.boundingRect(cell.glyph));
   } else if (cell.font != 0) {

@@ -13,7 +13,10 @@
 // font's missing-glyph box. Glyphs of the first font sit where they always did; a glyph of
 // another font is centred in its cell, and so is every combining mark (a Thai vowel sign, a
 // Hebrew point, a Vietnamese tone mark), which stands alone in a cell of its own: moved, too,
-// into the cell's height where the font places it for a capital above the line.
+// into the cell's height where the font places it for a capital above the line. Another font
+// whose letters stand lower than the first font's small letters in the same pixel size (Tlwg
+// Mono's Thai: five pixels where Liberation Mono's "x" has seven) is drawn larger, so that its
+// letters stand as high as the first font's small letters.
 
 #include "codepage.h"
 
@@ -53,6 +56,9 @@ public:
     QChar ch;              // what is drawn: the character, or the letter of a control
   };
   const Cell &cell(unsigned char byte) const { return m_cells[byte]; }
+  // How high the ink of the byte's glyph rises above the baseline, and how tall it is, in pixels.
+  qreal inkRise(unsigned char byte) const { return inkRise(rawFont(m_cells[byte].font), m_cells[byte].glyph); }
+  qreal inkHeight(unsigned char byte) const { return inkHeight(rawFont(m_cells[byte].font), m_cells[byte].glyph); }
 
   // The fonts the glyphs come from, the editor's own first. Without raw access to the font
   // (hasRawFont() false) the painter draws each cell's character with font() instead.
@@ -64,6 +70,11 @@ private:
   void placeGlyphs(const codepage::CodePage &codePage);
   int fontFor(char32_t ch, std::vector<QRawFont> &candidates);
   void placeGlyph(Cell &cell, char32_t ch, std::vector<QRawFont> &candidates);
+  void placeInCell(Cell &cell, char32_t ch);
+  // How high the glyph's ink rises above the baseline, and how tall it is, from its outline.
+  static qreal inkRise(const QRawFont &font, quint32 glyph);
+  static qreal inkHeight(const QRawFont &font, quint32 glyph);
+  void matchInkHeights(const codepage::CodePage &codePage);
   QPointF markOffset(const QRectF &ink) const;
 
   QFont m_font;

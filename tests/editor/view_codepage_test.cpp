@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <functional>
 
 using codepage::CodePage;
@@ -317,6 +318,40 @@ TEST_F(CodePageTest, EachByteIsDrawnAloneInItsOwnCellInStoredOrder) {
     EXPECT_EQ(cellMiddle(picture, {2, 1}), cellMiddle(picture, {2, 3}));
     EXPECT_GT(darkPixels(cellMiddle(picture, {1, 1})), 3);
     EXPECT_GT(darkPixels(cellMiddle(picture, {2, 1})), 0);
+  }
+}
+
+// How high the code page's small and caseless letters beyond ASCII rise above the baseline (the
+// median), against the editor's own "x".
+double inkRatio(const CellFont &font, const CodePage &page) {
+  std::vector<double> rises;
+  for (int value = 0x80; value < 256; ++value) {
+    const auto byte = static_cast<unsigned char>(value);
+    const char32_t ch = page.toUnicode(byte);
+    if (font.cell(byte).look != CellFont::Look::Glyph || !QChar::isLetter(ch) || QChar::isUpper(ch)) continue;
+    rises.push_back(font.inkRise(byte));
+  }
+  std::sort(rises.begin(), rises.end());
+  return rises.at(rises.size() / 2) / font.inkRise('x');
+}
+
+// Letters of other scripts stand as high as the editor's small letters, at every size the
+// screen's scale gives the editor's 12 pixels: Tlwg Mono's Thai is drawn larger to do so, so
+// that its consonants are as tall as an "x".
+TEST(CellFontTest, OtherScriptsStandAsHighAsTheSmallLetters) {
+  for (const double scale : {1.0, 1.5, 2.0}) {
+    QFont font = CellFont::editorFont();
+    font.setPixelSize(static_cast<int>(12 * scale));
+    for (const Id id : {Id::Windows874, Id::Windows1255, Id::Windows1256}) {
+      const CodePage &page = CodePage::of(id);
+      const CellFont cells(font, page);
+      EXPECT_NEAR(inkRatio(cells, page), 1.0, 0.15) << page.name() << " at scale " << scale;
+    }
+    const CellFont thai(font, CodePage::of(Id::Windows874));
+    for (const char *consonant : {"ก", "ม", "ส"}) {
+      const auto byte = static_cast<unsigned char>(bytesOf(Id::Windows874, consonant)[0]);
+      EXPECT_NEAR(thai.inkHeight(byte) / thai.inkHeight('x'), 1.0, 0.15) << consonant << " at scale " << scale;
+    }
   }
 }
 
