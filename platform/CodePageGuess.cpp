@@ -127,10 +127,12 @@ struct Evidence {
     return std::nullopt;
   }
 
-  // The code pages other than `shown` that read the texts as text: the detectors' answers
-  // first, then the others in the order of their numbers.
+  // The code pages other than `shown` that read the texts as text: windows-1257 first when
+  // the letters look like a Baltic table's in windows-1252, then the detectors' answers, then
+  // the others in the order of their numbers.
   std::vector<Id> alsoFitting(Id shown) const {
     std::vector<Id> order;
+    if (mayBeBaltic()) order.push_back(Id::Windows1257);
     if (uchardet) order.push_back(*uchardet);
     for (const IcuAnswer &answer : icu) order.push_back(answer.page);
     order.insert(order.end(), kAll.begin(), kAll.end());

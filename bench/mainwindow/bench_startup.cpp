@@ -238,12 +238,12 @@ void reportCodePageGuess() {
     loadMs = std::min(loadMs, static_cast<double>(timer.nsecsElapsed()) / 1e6);
     const LineBuffer &lines = editorOf(form).model().buffer();
     timer.restart();
-    const std::optional<codepage::Id> guessed =
+    const codepage::Guess guessed =
         codepage::guess(codepage::sampleLines(static_cast<std::size_t>(lines.count()), [&](std::size_t i) {
           return lines.line(static_cast<int>(i));
         }));
     guessMs = std::min(guessMs, static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    guessedRight = guessedRight && guessed.has_value() && *guessed == codepage::Id::Windows1251 &&
+    guessedRight = guessedRight && guessed.sure() && guessed.page == codepage::Id::Windows1251 &&
                    editorOf(form).model().codePage().id() == codepage::Id::Windows1251;
   }
   const double share = guessMs / (loadMs - guessMs);
