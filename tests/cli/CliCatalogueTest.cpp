@@ -247,10 +247,12 @@ TEST_F(Catalogues, ExportThenImportGivesTheTranslationBackByteForByte) {
     EXPECT_EQ(r.err, "jmq: " + path(c.catalogue).toStdString() +
                          ": 5 translated, 0 untranslated, 0 fuzzy, 0 names not in the source\n");
   }
-  // --codepage auto takes the code page that holds the translations (the last case's tables).
+  // --codepage auto takes a code page that holds the translations (the last case's tables); two
+  // letters are too few to be sure that it is not windows-1257, which holds them too.
   const Result guessed = importFrom("pl.xlf", {"--codepage", "auto"});
   EXPECT_EQ(guessed.code, 0);
-  EXPECT_NE(guessed.err.find("guessed code page windows-1250"), std::string::npos) << guessed.err;
+  EXPECT_NE(guessed.err.find("not sure of the code page; windows-1250 (Central European) is used"), std::string::npos)
+      << guessed.err;
   EXPECT_EQ(get("out.jmq"), get("t.jmq"));
 
   table("source.jmq", "[A] one\n[A] two\n[A] one\n[B] x\n");
