@@ -194,7 +194,9 @@ TEST_F(CaretTest, ThaiWordStepsStopAtItsWordsAndNeverInsideALetterWithItsMarks) 
       model.setCaretXY({x, 1});
       run(step);
       const int at = caret().x - 1;
-      if (at < static_cast<int>(line.size())) EXPECT_FALSE(thai.isMark(static_cast<unsigned char>(line[at]))) << x;
+      if (at < static_cast<int>(line.size())) {
+        EXPECT_FALSE(thai.isMark(static_cast<unsigned char>(line[at]))) << x;
+      }
     }
   }
 }

@@ -36,6 +36,8 @@ TEST(CaseFolding, EveryPairOfBytesOfEveryCodePageMatchesAsUnicodeFoldsThem) {
       }
     }
     // Each case pair is counted both ways: a code page with capitals has some.
-    if (id != Id::Windows874 && id != Id::Windows1255 && id != Id::Windows1256) EXPECT_GT(pairs, 20);
+    if (id != Id::Windows874 && id != Id::Windows1255 && id != Id::Windows1256) {
+      EXPECT_GT(pairs, 20);
+    }
   }
 }

@@ -157,10 +157,14 @@ TEST(CodepageGuess, TheCasesThatTheDetectorsAloneGetWrong) {
   for (const Case &c : cases) {
     const Guess guess = guessOf(c.lines);
     EXPECT_EQ(guess.certainty, c.certainty) << c.what << ": " << said(guess);
-    if (c.certainty == Guess::Certainty::Sure) EXPECT_EQ(guess.page, c.page) << c.what << ": " << said(guess);
+    if (c.certainty == Guess::Certainty::Sure) {
+      EXPECT_EQ(guess.page, c.page) << c.what << ": " << said(guess);
+    }
     if (c.certainty == Guess::Certainty::NotSure) {
       EXPECT_EQ(guess.page, codepage::kDefault) << c.what;
-      if (c.page) EXPECT_TRUE(offers(guess, *c.page)) << c.what << ": " << said(guess);
+      if (c.page) {
+        EXPECT_TRUE(offers(guess, *c.page)) << c.what << ": " << said(guess);
+      }
     }
   }
 }
