@@ -7,6 +7,7 @@
 #include "Unit1.h"
 
 #include "DocumentSession.h"
+#include "ErrorReport.h"
 #include "NoticeBar.h"
 #include "TSynEdit.h"
 
@@ -48,29 +49,25 @@ void TForm1::showCodePage(codepage::Id id) {
 void TForm1::sayCodePageFound(const DocumentSession::CodePageFound &found) {
   using How = DocumentSession::CodePageFound::How;
   const QString opened = (m_openSaid == OpenSaid::Reloaded ? QStringLiteral("Reloaded ") : QStringLiteral("Opened ")) +
-                        QFileInfo(currentfile()).fileName();
+                         QFileInfo(currentfile()).fileName();
   const QString label = labelOf(found.page);
-  const std::vector<NoticeBar::Choice> close = {{QStringLiteral("Close"), nullptr}};
+  const auto shownIn = [&](const char *why) {
+    notices->post(NoticeBar::Topic::CodePage,
+                  QStringLiteral("%1 is shown in %2, %3. The Code page menu shows it in another one.")
+                      .arg(currentfile(), label, QLatin1String(why)),
+                  {{QStringLiteral("Close"), nullptr}});
+  };
   switch (found.how) {
   case How::Remembered:
     announce(QStringLiteral("%1 in %2, the code page chosen for it").arg(opened, nameOf(found.page)));
-    notices->post(NoticeBar::Topic::CodePage,
-                  QStringLiteral("%1 is shown in %2, the code page remembered for it. The Code page menu "
-                                 "shows it in another one.")
-                      .arg(currentfile(), label),
-                  close);
+    shownIn("the code page remembered for it");
     return;
   case How::Guessed:
     announce(QStringLiteral("%1 in %2, guessed from its letters").arg(opened, nameOf(found.page)));
-    notices->post(NoticeBar::Topic::CodePage,
-                  QStringLiteral("%1 is shown in %2, the code page its letters are in. The Code page menu "
-                                 "shows it in another one.")
-                      .arg(currentfile(), label),
-                  close);
+    shownIn("the code page its letters are in");
     return;
   case How::NoLetters:
-    announce(QStringLiteral("%1 in %2: its texts hold no letters beyond ASCII")
-                 .arg(opened, nameOf(found.page)));
+    announce(QStringLiteral("%1 in %2: its texts hold no letters beyond ASCII").arg(opened, nameOf(found.page)));
     return;
   case How::NotSure:
     break;
@@ -80,7 +77,8 @@ void TForm1::sayCodePageFound(const DocumentSession::CodePageFound &found) {
   QStringList offered;
   for (std::size_t i = 0; i < std::min(found.alsoFits.size(), kOffered); ++i) {
     const codepage::Id id = found.alsoFits[i];
-    choices.push_back({QStringLiteral("&%1 %2").arg(i + 1).arg(labelOf(id)), [this, id] { chooseCodePage(id); }});
+    choices.push_back({QStringLiteral("&%1 %2").arg(i + 1).arg(labelOf(id)),
+                       [this, id] { guarded(this, [&] { chooseCodePage(id); }); }});
     offered << nameOf(id);
   }
   choices.push_back({QStringLiteral("Close"), nullptr});
