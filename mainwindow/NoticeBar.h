@@ -3,8 +3,8 @@
 // recovery copy that cannot be written, edits restored from a copy. A notice never takes the
 // keyboard: typing goes on into the document while it stands, and its choices are buttons that
 // Tab or their Alt key reaches. Each topic has at most one notice; a newer one of the same
-// topic takes its place instead of stacking up. A screen reader is told of each notice as an
-// alert, with its text as the alert's name.
+// topic takes its place instead of stacking up. A screen reader speaks each notice as it is
+// posted (through the bar's Announcer), with the keys of its choices.
 
 #include <QString>
 #include <QWidget>
@@ -13,6 +13,7 @@
 #include <map>
 #include <vector>
 
+class Announcer;
 class QBoxLayout;
 
 class NoticeBar : public QWidget {
@@ -39,5 +40,6 @@ signals:
 
 private:
   QBoxLayout *m_column;
+  Announcer *m_announcer;
   std::map<Topic, QWidget *> m_notices;
 };

@@ -160,6 +160,7 @@ private:
   void Findnext1Click();
   void FindDialog1Find(TFindDialog *Sender);
   void ReplaceDialog1Replace(TReplaceDialog *Sender);
+  void sayNotFound(const QString &searchText);
   void syncheckClick();
   void Kestobtn1Click();
   // A message chosen (a click, a double click, Enter): the caret goes to its line and the

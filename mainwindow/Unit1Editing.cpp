@@ -3,6 +3,7 @@
 
 #include "Unit1.h"
 
+#include "StatusLine.h"
 #include "TSynEdit.h"
 #include "codepage.h"
 #include "model/CommandExecutor.h"
@@ -55,14 +56,26 @@ void TForm1::replacebuttonClick() { ReplaceDialog1->Execute(); }
 void TForm1::Findnext1Click() { FindDialog1Find(FindDialog1); }
 
 void TForm1::FindDialog1Find(TFindDialog *Sender) {
-  SearchReplace(model()).run(toLines(Sender->FindText(), model().codePage()), std::string(),
-                             toSearchOptions(Sender->Options(), ReplaceUse::Ignore));
+  const int found = SearchReplace(model()).run(toLines(Sender->FindText(), model().codePage()), std::string(),
+                                               toSearchOptions(Sender->Options(), ReplaceUse::Ignore));
+  if (found == 0) sayNotFound(Sender->FindText());
 }
 
 void TForm1::ReplaceDialog1Replace(TReplaceDialog *Sender) {
   const codepage::CodePage &codePage = model().codePage();
-  SearchReplace(model()).run(toLines(Sender->FindText(), codePage), toLines(ReplaceDialog1->ReplaceText(), codePage),
-                             toSearchOptions(Sender->Options(), ReplaceUse::Take));
+  const TFindOptions options = Sender->Options();
+  const int handled =
+      SearchReplace(model()).run(toLines(Sender->FindText(), codePage), toLines(ReplaceDialog1->ReplaceText(), codePage),
+                                 toSearchOptions(options, ReplaceUse::Take));
+  if (handled == 0) sayNotFound(Sender->FindText());
+  else if (options & frReplaceAll) announce(QStringLiteral("%1 replaced").arg(handled));
+}
+
+// A search that finds nothing changes nothing on the screen; a screen reader user, who would
+// not hear the selection stay, is told.
+void TForm1::sayNotFound(const QString &searchText) {
+  if (searchText.isEmpty()) return;
+  status->speak(QStringLiteral("\"%1\" not found").arg(searchText));
 }
 
 // One warning per paste, drop or input-method commit, however many characters it lost.

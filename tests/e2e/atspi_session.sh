@@ -20,6 +20,10 @@ PIDS=()
 cleanup() {
   for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
+  # Not all of them are this shell's children (Orca is its terminal's): wait until they are gone.
+  for pid in "${PIDS[@]}"; do
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -36,6 +40,47 @@ export DISPLAY=":$(head -n1 "$WORK/display")"
 # The accessibility bus of this session; the editor's bridge finds it through the session bus.
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/atspi.log" 2>&1 &
 PIDS+=($!)
+
+# A window manager (openbox), for the activation and focus of windows as a desktop gives them:
+# without one, a window closing leaves the keyboard focus wherever X leaves it.
+start_window_manager() {
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  PIDS+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "FATAL: the window manager did not start" >&2
+  exit 1
+}
+
+# The screen reader Orca, its speech going to its debug log ($WORK/orca.log) and nowhere else:
+# no speech server is started (SPEECHD_CMD names a command that refuses) and no sound device is
+# needed. Orca writes its log line by line only to a terminal, so it runs in one (script), which
+# copies every line into the log at once. Its settings and caches stay in the work folder.
+start_screen_reader() {
+  if pgrep -u "$(id -u)" -x orca >/dev/null; then
+    echo "FATAL: another Orca runs for this user; Orca allows only one" >&2
+    exit 1
+  fi
+  mkdir -p "$WORK/orca/prefs" "$WORK/orca/data" "$WORK/orca/cache"
+  SPEECHD_CMD=/bin/false XDG_DATA_HOME="$WORK/orca/data" XDG_CACHE_HOME="$WORK/orca/cache" \
+    XDG_CONFIG_HOME="$WORK/orca" script -q -f -e -c "exec orca --user-prefs $WORK/orca/prefs --debug-file /dev/tty" \
+    "$WORK/orca.log" </dev/null >/dev/null 2>&1 &
+  local terminal=$!
+  PIDS+=($terminal)
+  for _ in $(seq 300); do
+    if grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$WORK/orca.log" 2>/dev/null; then
+      # Orca itself, so that it ends with the test: it outlives its terminal for a while.
+      PIDS+=($(pgrep -P "$terminal"))
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "FATAL: Orca did not start; its output:" >&2
+  tail -n 40 "$WORK/orca.log" >&2
+  exit 1
+}
 
 # Starts the editor on the table; whatever it keeps between runs stays in the work folder.
 start_accessible_editor() { # table
