@@ -6,6 +6,7 @@
 #include "AccessibleParts.h"
 #include "ErrorReport.h"
 #include "FindDialogs.h"
+#include "FocusReturn.h"
 #include "Kestobtn.h"
 #include "NoticeBar.h"
 #include "RQV_dragdrop.h"
@@ -209,6 +210,7 @@ void TForm1::createPanels() {
   column->addWidget(display);
 
   setCentralWidget(client);
+  new FocusReturn(this, editor);
   // A choice made in a notice gives the keys back to the text.
   connect(notices, &NoticeBar::choiceMade, editor, [this] { editor->setFocus(); });
   setTabOrder(editor, errlist);

@@ -50,7 +50,8 @@ start_window_manager() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.1
   done
-  echo "FATAL: the window manager did not start" >&2
+  echo "FATAL: the window manager did not start; its output:" >&2
+  cat "$WORK/openbox.log" >&2
   exit 1
 }
 
@@ -64,6 +65,9 @@ start_screen_reader() {
     exit 1
   fi
   mkdir -p "$WORK/orca/prefs" "$WORK/orca/data" "$WORK/orca/cache"
+  # Speech and what led to it, not every detail of every event: a screen reader busy writing its
+  # log answers the keys the editor asks it about too late (the editor then waits for it).
+  printf 'import orca.debug\norca.debug.debugLevel = orca.debug.LEVEL_INFO\n' >"$WORK/orca/prefs/orca-customizations.py"
   SPEECHD_CMD=/bin/false XDG_DATA_HOME="$WORK/orca/data" XDG_CACHE_HOME="$WORK/orca/cache" \
     XDG_CONFIG_HOME="$WORK/orca" script -q -f -e -c "exec orca --user-prefs $WORK/orca/prefs --debug-file /dev/tty" \
     "$WORK/orca.log" </dev/null >/dev/null 2>&1 &
