@@ -90,6 +90,8 @@ protected:
   // toolbar or the menu bar shows nothing).
   QMenu *createPopupMenu() override { return nullptr; }
   void changeEvent(QEvent *event) override;
+  // Sees the check results list take the keys (errlistEntered).
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   // Components, as the form describes them, each with its name as its object name.
@@ -169,6 +171,10 @@ private:
   // A message reached by the arrow keys, Home, End or the page keys: the caret follows to its
   // line while the keys stay in the list, so that the next message is one key away.
   void errlistBrowse();
+  // The keys came to the list from elsewhere (Tab, Shift+Tab): its current message, or the
+  // first, is selected and its line shown, so that a screen reader reads it at once and the
+  // first Down goes on to the next one.
+  void errlistEntered();
   // Moves the caret to the line the chosen message names; false when no message is selected.
   bool goToMessageLine();
   void editorCharactersReplaced(int count);

@@ -4,6 +4,7 @@
 #include "Unit1.h"
 
 #include "AccessibleParts.h"
+#include "Contrast.h"
 #include "ErrorReport.h"
 #include "FindDialogs.h"
 #include "FocusReturn.h"
@@ -11,6 +12,7 @@
 #include "NoticeBar.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
+#include "ScreenFit.h"
 #include "StatusLine.h"
 #include "TColor.h"
 #include "TSynEdit.h"
@@ -25,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,6 +51,21 @@ QFont pixelFont(const QString &family, int pixels) {
   QFont font(family);
   font.setPixelSize(pixels);
   return font;
+}
+
+// The current message is marked by the selection's colour: at least 3:1 against the list's face
+// on a light or a dark desktop, as a mark must be to be seen.
+void markCurrentMessage(QListWidget *list) {
+  QPalette pal = list->palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    const QColor desktops = pal.color(group, QPalette::Highlight);
+    const QColor mark = contrast::readableInk(desktops, pal.color(group, QPalette::Base), contrast::kPicture);
+    if (mark == desktops) continue;
+    pal.setColor(group, QPalette::Highlight, mark);
+    pal.setColor(group, QPalette::HighlightedText,
+                 contrast::ratio(mark, Qt::white) >= contrast::ratio(mark, Qt::black) ? Qt::white : Qt::black);
+  }
+  list->setPalette(pal);
 }
 
 // A 7-pixel toolbar separator: an etched vertical line in the middle of its strip.
@@ -81,8 +99,13 @@ void TForm1::createComponents() {
   RQV_dragdrop1->setObjectName(QStringLiteral("RQV_dragdrop1"));
   RQV_dragdrop1->setActive(true);
 
-  // The client area is 644 x 320 below the menu bar.
+  // The client area is 644 x 320 below the menu bar, as far as the screen has room for it.
   resize(644, 320 + menuBar()->sizeHint().height());
+  if (const QScreen *screen = this->screen()) {
+    const QRect fitted = fittedInto(QRect(pos(), size()), screen->availableGeometry());
+    if (fitted.size() != size()) resize(fitted.size());
+    if (fitted.topLeft() != pos()) move(fitted.topLeft());
+  }
   connectHandlers();
 }
 
@@ -165,6 +188,8 @@ void TForm1::createPanels() {
   errlist->setSelectionMode(QAbstractItemView::SingleSelection);
   errlist->setSortingEnabled(false);
   errlist->setUniformItemSizes(true);
+  errlist->installEventFilter(this);
+  markCurrentMessage(errlist);
   row->addWidget(errlist, 1);
 
   Kestobtn1 = new TKestobtn(erroroutput);
@@ -173,6 +198,8 @@ void TForm1::createPanels() {
   Kestobtn1->setFixedWidth(kCloseButtonWidth);
   Kestobtn1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   Kestobtn1->setCaption(QStringLiteral("close"));
+  // The caption says what it does, not to what: a screen reader hears the whole of it.
+  Kestobtn1->setAccessibleName(QStringLiteral("Close check results"));
   Kestobtn1->setColor(clBtnFace);
   Kestobtn1->setColor_light(15263976);
   Kestobtn1->setColor_shadow(9211020);
@@ -279,8 +306,9 @@ void TForm1::createMenus() {
 
   createCodePageMenu(bar);
 
-  HelpMenu = addMenu(bar, "HelpMenu", "&F1");
-  HelpContentsItem = addItem(this, HelpMenu, {"HelpContentsItem", "&Contents", "Display the help contents screen", ""});
+  // Its caption is "F1"; Alt+1 opens it, since Alt+F opens File.
+  HelpMenu = addMenu(bar, "HelpMenu", "F&1");
+  HelpContentsItem = addItem(this, HelpMenu, {"HelpContentsItem", "&Contents", "Display the help contents screen", "Shift+F1"});
   addSeparator(HelpMenu, "N3");
   HelpAboutItem = addItem(this, HelpMenu, {"HelpAboutItem", "&About...", "Show program information", "F1"});
 }

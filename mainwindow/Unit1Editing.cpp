@@ -3,12 +3,14 @@
 
 #include "Unit1.h"
 
+#include "ErrorReport.h"
 #include "StatusLine.h"
 #include "TSynEdit.h"
 #include "codepage.h"
 #include "model/CommandExecutor.h"
 #include "model/SearchReplace.h"
 
+#include <QFocusEvent>
 #include <QListWidget>
 
 #include <algorithm>
@@ -95,6 +97,22 @@ void TForm1::errlistClick() {
 }
 
 void TForm1::errlistBrowse() { goToMessageLine(); }
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == errlist && event->type() == QEvent::FocusIn &&
+      static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
+    // Before the list's own handling, which would make the first message current unselected.
+    guarded(this, [this] { errlistEntered(); });
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::errlistEntered() {
+  if (errlist->count() == 0 || !errlist->hasFocus()) return;
+  const int row = std::max(errlist->currentRow(), 0);
+  if (errlist->currentRow() == row && errlist->item(row)->isSelected()) return;
+  errlist->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+  goToMessageLine();
+}
 
 bool TForm1::goToMessageLine() {
   const QListWidgetItem *selected = errlist->currentItem();

@@ -102,8 +102,15 @@ QString helpText() {
       "<tr><td>Shift+Ctrl+Y</td><td>delete to the end of the line</td></tr>"
       "<tr><td>Shift+Ctrl+0&#8230;9 / Ctrl+0&#8230;9</td><td>set / go to a bookmark</td></tr>"
       "<tr><td>Shift+Ctrl+N / C / L</td><td>normal, column, line selection</td></tr>"
+      "<tr><td>Shift+F1</td><td>this help</td></tr>"
       "<tr><td>F1</td><td>about</td></tr>"
+      "<tr><td>Alt+F / Alt+E / Alt+C / Alt+1</td><td>the File, Edit, Code page and F1 menus</td></tr>"
       "</table>");
+}
+
+QString saveChangesQuestion(const QString &document) {
+  if (document.isEmpty()) return QStringLiteral("Save the changes to the unnamed document?");
+  return QStringLiteral("Save the changes to %1?").arg(QFileInfo(document).fileName());
 }
 
 QString howLongAgo(const QDateTime &then, const QDateTime &now) {

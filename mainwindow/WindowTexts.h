@@ -27,6 +27,10 @@ QString aboutText();
 // The help window's text (rich text): what an entry line is, the rules a line must meet, the keys.
 QString helpText();
 
+// The question before unsaved edits are given up (Exit, closing the window, New, Open, a drop):
+// it names the table whose edits they are, or says they are an unnamed document's.
+QString saveChangesQuestion(const QString &document);
+
 // "5 minutes ago" and the like: how long before `now` the time `then` was.
 QString howLongAgo(const QDateTime &then, const QDateTime &now);
 

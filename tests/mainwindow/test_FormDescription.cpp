@@ -250,7 +250,8 @@ TEST_F(FormDescription, EveryButtonHasAnAccessibleName) {
     EXPECT_EQ(iface->role(), QAccessible::Button) << words;
   }
   QAccessibleInterface *close = QAccessible::queryAccessibleInterface(component<QWidget>("Kestobtn1"));
-  EXPECT_EQ(close->text(QAccessible::Name), "close");
+  // Its caption stays "close"; a screen reader hears what it closes.
+  EXPECT_EQ(close->text(QAccessible::Name), "Close check results");
   EXPECT_EQ(close->role(), QAccessible::Button);
   EXPECT_EQ(QAccessible::queryAccessibleInterface(editor())->text(QAccessible::Name), "entry lines");
 }
@@ -286,7 +287,7 @@ TEST_F(FormDescription, MenusWithCaptionsHintsAndKeys) {
       {"CodePage1254", "Turkish (windows-1254)", "", ""},
       {"CodePage1258", "Vietnamese (windows-1258)", "", ""},
       {"CodePage1252", "Western (windows-1252)", "", ""},
-      {"HelpContentsItem", "&Contents", "Display the help contents screen", ""},
+      {"HelpContentsItem", "&Contents", "Display the help contents screen", "Shift+F1"},
       {"N3", "", "", ""},
       {"HelpAboutItem", "&About...", "Show program information", "F1"},
   };
@@ -297,7 +298,8 @@ TEST_F(FormDescription, MenusWithCaptionsHintsAndKeys) {
     EXPECT_TRUE(menu->shortcut().isEmpty());
     items += menu->menu()->actions();
   }
-  EXPECT_EQ(headings, QStringList({"&File", "&Edit", "&Code page", "&F1"}));
+  // The last menu's caption is "F1"; its letter is 1, since F is File's.
+  EXPECT_EQ(headings, QStringList({"&File", "&Edit", "&Code page", "F&1"}));
   ASSERT_EQ(items.size(), static_cast<qsizetype>(std::size(rows)));
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     QAction *a = items[static_cast<qsizetype>(i)];
