@@ -20,7 +20,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTextBrowser>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -250,12 +250,12 @@ void TForm1::HelpContentsItemClick() {
     window->setWindowTitle(QStringLiteral("jmq editor help"));
     auto *layout = new QVBoxLayout(window);
     // A read-only text with a caret: the arrow keys move it line by line, and a screen reader
-    // reads each line it reaches.
-    auto *text = new QTextBrowser(window);
+    // reads each line it reaches (a text browser would be a label to it, read only as a whole).
+    auto *text = new QTextEdit(window);
     text->setObjectName(QStringLiteral("helpText"));
     text->setAccessibleName(QStringLiteral("jmq editor help"));
-    text->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse |
-                                  Qt::LinksAccessibleByKeyboard | Qt::LinksAccessibleByMouse);
+    text->setReadOnly(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     text->setHtml(helpText());
     layout->addWidget(text);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
@@ -267,7 +267,7 @@ void TForm1::HelpContentsItemClick() {
   m_helpWindow->show();
   m_helpWindow->raise();
   m_helpWindow->activateWindow();
-  m_helpWindow->findChild<QTextBrowser *>(QStringLiteral("helpText"))->setFocus();
+  m_helpWindow->findChild<QTextEdit *>(QStringLiteral("helpText"))->setFocus();
 }
 
 void TForm1::HelpAboutItemClick() { prompts.showAbout(aboutText()); }

@@ -175,6 +175,7 @@ private:
   // first, is selected and its line shown, so that a screen reader reads it at once and the
   // first Down goes on to the next one.
   void errlistEntered();
+  void tellCurrentMessage();
   // Moves the caret to the line the chosen message names; false when no message is selected.
   bool goToMessageLine();
   void editorCharactersReplaced(int count);

@@ -10,6 +10,7 @@
 #include "model/CommandExecutor.h"
 #include "model/SearchReplace.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QListWidget>
 
@@ -109,9 +110,20 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
 void TForm1::errlistEntered() {
   if (errlist->count() == 0 || !errlist->hasFocus()) return;
   const int row = std::max(errlist->currentRow(), 0);
-  if (errlist->currentRow() == row && errlist->item(row)->isSelected()) return;
-  errlist->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
-  goToMessageLine();
+  if (errlist->currentRow() != row || !errlist->item(row)->isSelected()) {
+    errlist->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    goToMessageLine();
+  }
+  // A screen reader reads the list as it takes the keys, then the message once told that it
+  // has them, after the list: queued.
+  QMetaObject::invokeMethod(this, &TForm1::tellCurrentMessage, Qt::QueuedConnection);
+}
+
+void TForm1::tellCurrentMessage() {
+  if (!errlist->hasFocus() || errlist->currentRow() < 0) return;
+  QAccessibleEvent focused(errlist, QAccessible::Focus);
+  focused.setChild(errlist->currentRow());
+  QAccessible::updateAccessibility(&focused);
 }
 
 bool TForm1::goToMessageLine() {

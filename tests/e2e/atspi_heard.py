@@ -52,13 +52,33 @@ def main():
     heard(speech, "the guessed code page is spoken", "is shown in Cyrillic (windows-1251)", timeout=30)
     speech.mark()
 
-    # An empty line fails the check: F7 speaks the count, Save speaks that it did not save.
+    # An empty line fails the check: F7 speaks the count, Save speaks that it did not save. (A
+    # screen reader holds each plain key for a moment while menu keys act at once: each key's
+    # effect is waited for before the next command.)
     keys("ctrl+Home", "Return")
+    wait_for(lambda: text.getText(0, -1), lambda t: t == "\n" + loaded)
     heard(speech, "F7's count is spoken", "3 problems found", "F7")
     heard(speech, "a save that fails is spoken", "Not saved: 3 problems found", "ctrl+s")
+
+    # Tab enters the check results: the first message is read out; the first Down reads the
+    # second; Shift+Tab goes back to the text.
+    heard(speech, "entering the check results reads the first message", "line number: 0", "Tab")
+    heard(speech, "the first Down reads the second message", "name is not inside", "Down")
+    keys("shift+Tab")
+
+    # The question before the edits are given up names the table; Escape keeps them.
+    heard(speech, "the question names the table", "Save the changes to " + name, "ctrl+n")
+    keys("Escape")
+    wait_for(lambda: first(app, lambda n: n.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT) and
+                           n.getState().contains(pyatspi.STATE_SHOWING)), lambda d: d is None)
     keys("ctrl+z")
-    wait_for(lambda: text.getText(0, -1), lambda t: t == loaded)
+    check("Undo takes the empty line back", loaded, wait_for(lambda: text.getText(0, -1), lambda t: t == loaded))
     heard(speech, "a save that writes is spoken", "Saved " + name, "ctrl+s")
+
+    # Shift+F1 opens the help, whose lines Down reads one by one; Escape closes it.
+    heard(speech, "the help is a named text", "jmq editor help", "shift+F1")
+    heard(speech, "Down reads the help's next line", "Each entry of a table", "Down")
+    keys("Escape")
 
     # Find Next with a text that is nowhere: the window stays as it was, the screen reader says so.
     keys("ctrl+f")

@@ -16,7 +16,7 @@
 #include <QListWidget>
 #include <QMap>
 #include <QPalette>
-#include <QTextBrowser>
+#include <QTextEdit>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -282,7 +282,7 @@ TEST_F(WindowLook, HelpIsAReadOnlyTextWithACaret) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   EXPECT_EQ(action("HelpContentsItem")->shortcut(), QKeySequence("Shift+F1"));
   action("HelpContentsItem")->trigger();
-  auto *text = form->findChild<QTextBrowser *>("helpText");
+  auto *text = form->findChild<QTextEdit *>("helpText");
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->window()->focusWidget(), text);
   EXPECT_TRUE(text->isReadOnly());
@@ -290,6 +290,7 @@ TEST_F(WindowLook, HelpIsAReadOnlyTextWithACaret) {
   QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(text);
   ASSERT_NE(iface, nullptr);
   EXPECT_EQ(iface->text(QAccessible::Name), "jmq editor help");
+  EXPECT_EQ(iface->role(), QAccessible::EditableText) << "a text with a caret, not a label";
   EXPECT_TRUE(iface->state().readOnly);
   const int before = text->textCursor().position();
   QTest::keyClick(text, Qt::Key_Down);
