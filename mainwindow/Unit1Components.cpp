@@ -27,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -99,13 +98,10 @@ void TForm1::createComponents() {
   RQV_dragdrop1->setObjectName(QStringLiteral("RQV_dragdrop1"));
   RQV_dragdrop1->setActive(true);
 
-  // The client area is 644 x 320 below the menu bar, as far as the screen has room for it.
+  // The client area is 644 x 320 below the menu bar, as far as the screen has room for it and
+  // the window manager's frame.
   resize(644, 320 + menuBar()->sizeHint().height());
-  if (const QScreen *screen = this->screen()) {
-    const QRect fitted = fittedInto(QRect(pos(), size()), screen->availableGeometry());
-    if (fitted.size() != size()) resize(fitted.size());
-    if (fitted.topLeft() != pos()) move(fitted.topLeft());
-  }
+  new ScreenFit(this);
   connectHandlers();
 }
 

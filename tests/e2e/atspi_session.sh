@@ -4,7 +4,8 @@
 #
 #   SCRIPT <jmq-editor> <jmq>
 #
-# and finds EDITOR_BIN, JMQ_BIN, HERE (its folder) and WORK (a folder removed at the end).
+# and finds EDITOR_BIN, JMQ_BIN, HERE (its folder) and WORK (a folder removed at the end). The
+# screen is XVFB_SCREEN (width x height x depth) when the script sets it before sourcing.
 
 # Everything runs inside its own session bus, which ends with the script.
 if [ -z "${JMQ_PRIVATE_SESSION:-}" ]; then
@@ -28,7 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
 PIDS+=($!)
 for _ in $(seq 200); do
   [ -s "$WORK/display" ] && break

@@ -273,6 +273,20 @@ TEST(ScreenFit, TheWindowFitsTheAvailableArea) {
   };
   for (const Case &c : cases) EXPECT_EQ(fittedInto(c.wanted, area), c.fitted);
   EXPECT_EQ(fittedInto(QRect(5, 5, 20, 20), QRect()), QRect(5, 5, 20, 20));
+
+  // The window manager's frame (a title bar and 1-pixel borders) fits too: the inside gives
+  // way to it.
+  const QMargins frame(1, 20, 1, 1);
+  const Case framed[] = {
+      {{233, 123, 644, 340}, {1, 59, 638, 340}}, // too wide with its borders: narrower, moved in
+      {{0, 30, 300, 200}, {1, 50, 300, 200}},     // its frame was off the area's corner
+      {{10, 60, 300, 200}, {10, 60, 300, 200}},   // fits with its frame: as it was
+      {{0, 30, 640, 370}, {1, 50, 638, 349}},
+  };
+  for (const Case &c : framed) {
+    EXPECT_EQ(fittedInto(c.wanted, frame, area), c.fitted);
+    EXPECT_TRUE(area.contains(c.fitted.marginsAdded(frame)));
+  }
 }
 
 // Help > Contents (Shift+F1) opens a read-only text named for what it is, which takes the keys
