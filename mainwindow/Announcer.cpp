@@ -44,6 +44,11 @@ void Announcer::say(const QString &text) {
   m_waiting.append(text);
 }
 
+void Announcer::withdraw(const QString &text) {
+  if (!m_waiting.removeOne(text) || !m_waiting.isEmpty()) return;
+  window()->removeEventFilter(this);
+}
+
 bool Announcer::eventFilter(QObject *watched, QEvent *event) {
   // Queued: the window's activation and focus are read first.
   if (watched == window() && event->type() == QEvent::WindowActivate)

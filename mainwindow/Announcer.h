@@ -21,6 +21,9 @@ public:
   explicit Announcer(QWidget *parent);
 
   void say(const QString &text);
+  // `text`, said while the window had never been shown, is not told after all: what it spoke of
+  // has gone before anyone could hear it.
+  void withdraw(const QString &text);
   // The last text said; empty before the first.
   const QString &said() const { return m_said; }
 

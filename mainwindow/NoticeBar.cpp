@@ -85,7 +85,7 @@ void NoticeBar::post(Topic topic, const QString &text, std::vector<Choice> choic
     });
   }
   m_column->addWidget(notice);
-  m_notices[topic] = notice;
+  m_notices[topic] = {notice, spoken};
   QWidget::show();
   m_announcer->say(spoken);
 }
@@ -93,8 +93,10 @@ void NoticeBar::post(Topic topic, const QString &text, std::vector<Choice> choic
 void NoticeBar::dismiss(Topic topic) {
   const auto found = m_notices.find(topic);
   if (found == m_notices.end()) return;
-  QWidget *notice = found->second;
+  const Posted posted = found->second;
   m_notices.erase(found);
+  m_announcer->withdraw(posted.spoken);
+  QWidget *notice = posted.notice;
   notice->hide();
   // Later: the button whose click dismissed it is still inside its handler.
   notice->deleteLater();
@@ -103,5 +105,5 @@ void NoticeBar::dismiss(Topic topic) {
 
 QString NoticeBar::text(Topic topic) const {
   const auto found = m_notices.find(topic);
-  return found == m_notices.end() ? QString() : found->second->accessibleName();
+  return found == m_notices.end() ? QString() : found->second.notice->accessibleName();
 }

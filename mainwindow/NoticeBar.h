@@ -4,7 +4,8 @@
 // keyboard: typing goes on into the document while it stands, and its choices are buttons that
 // Tab or their Alt key reaches. Each topic has at most one notice; a newer one of the same
 // topic takes its place instead of stacking up. A screen reader speaks each notice as it is
-// posted (through the bar's Announcer), with the keys of its choices.
+// posted (through the bar's Announcer), with the keys of its choices; one dismissed before its
+// window was first shown is not spoken.
 
 #include <QString>
 #include <QWidget>
@@ -41,5 +42,9 @@ signals:
 private:
   QBoxLayout *m_column;
   Announcer *m_announcer;
-  std::map<Topic, QWidget *> m_notices;
+  struct Posted {
+    QWidget *notice;
+    QString spoken;
+  };
+  std::map<Topic, Posted> m_notices;
 };

@@ -43,6 +43,8 @@ void StatusLine::announce(const QString &text) {
 
 void StatusLine::speak(const QString &text) { m_announcer->say(text); }
 
+void StatusLine::showQuietly(const QString &text) { setText(text); }
+
 void StatusLine::clear() {
   if (!m_text.isEmpty()) setText(QString());
 }

@@ -5,6 +5,7 @@
 
 #include "DocumentSession.h"
 #include "NoticeBar.h"
+#include "StatusLine.h"
 #include "TSynEdit.h"
 
 #include <QAction>
@@ -23,7 +24,8 @@ void TForm1::showCodePage(codepage::Id id) {
 
 void TForm1::sayCodePageGuessed(codepage::Id id) {
   const QString label = QString::fromStdString(codepage::CodePage::of(id).label());
-  announce(QStringLiteral("%1 is shown in %2").arg(QFileInfo(currentfile()).fileName(), label));
+  // The notice speaks: the line only shows it.
+  status->showQuietly(QStringLiteral("%1 is shown in %2").arg(QFileInfo(currentfile()).fileName(), label));
   notices->post(NoticeBar::Topic::CodePage,
                 QStringLiteral("%1 is shown in %2, the code page its letters are in. The Code page menu "
                                "shows it in another one.")

@@ -45,8 +45,9 @@ void TForm1::createSession() {
   connect(m_session, &DocumentSession::codePageGuessed, this, &TForm1::sayCodePageGuessed);
   connect(m_session, &DocumentSession::editsRestored, this, [this](const QDateTime &written) {
     const QString where = currentfile().isEmpty() ? QStringLiteral("an unnamed document") : currentfile();
-    announce(QStringLiteral("Restored the unsaved edits of %1")
-                 .arg(currentfile().isEmpty() ? where : QFileInfo(currentfile()).fileName()));
+    // The notice speaks: the line only shows it.
+    status->showQuietly(QStringLiteral("Restored the unsaved edits of %1")
+                            .arg(currentfile().isEmpty() ? where : QFileInfo(currentfile()).fileName()));
     notices->post(NoticeBar::Topic::RestoredEdits,
                   QStringLiteral("Unsaved edits kept on %1 were restored into %2. They are not saved yet.")
                       .arg(QLocale().toString(written, QLocale::ShortFormat), where),

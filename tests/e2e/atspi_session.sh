@@ -95,26 +95,33 @@ start_accessible_editor() { # table
   PIDS+=($EDITOR_PID)
 }
 
-# Exit was pressed last: the editor ends by itself, with 0 and no sanitizer report. Exits the
-# script with `status` (the checks' outcome), or 1 when the end was not as it should be.
-finish() { # status
-  local status=$1
+# The editor was told to end (Exit, a signal): it ends by itself, with 0 and no sanitizer
+# report. Returns 1, after saying why, when the end was not as it should be.
+editor_ended() {
   for _ in $(seq 300); do
     kill -0 "$EDITOR_PID" 2>/dev/null || break
     sleep 0.1
   done
   if kill -0 "$EDITOR_PID" 2>/dev/null; then
-    echo "FAIL: the editor did not end after Exit" >&2
+    echo "FAIL: the editor did not end" >&2
     kill "$EDITOR_PID" 2>/dev/null
-    status=1
+    return 1
   fi
   wait "$EDITOR_PID"
   local code=$?
-  [ "$code" -eq 0 ] || { echo "FAIL: exit code $code" >&2; status=1; }
+  [ "$code" -eq 0 ] || { echo "FAIL: exit code $code" >&2; return 1; }
   if grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error' "$WORK/editor.log"; then
     echo "FAIL: sanitizer report:" >&2
-    status=1
+    return 1
   fi
+  return 0
+}
+
+# Exit was pressed last: exits the script with `status` (the checks' outcome), or 1 when the
+# editor did not end as it should (editor_ended).
+finish() { # status
+  local status=$1
+  editor_ended || status=1
   if [ "$status" -ne 0 ]; then
     echo "---- the editor's output:" >&2
     cat "$WORK/editor.log" >&2

@@ -119,7 +119,8 @@ TEST_F(Announcements, ReloadRestoreAndGuessSayWhatHappened) {
   EXPECT_EQ(ear.take(), QStringList{"Reloaded t.jmq"});
 
   // Edits left by a run that did not end cleanly are restored at the next start, before the
-  // window is shown: both the outcome and the notice are read out once the window is active.
+  // window is shown: the notice is read out, with its keys, once the window is active; the
+  // status line shows the outcome without a second utterance that would cut the first short.
   editAndWaitForTheCopy(*form, "x");
   restoreAnswer = TForm1::RestoreAnswer::Restore;
   form.reset();
@@ -132,18 +133,20 @@ TEST_F(Announcements, ReloadRestoreAndGuessSayWhatHappened) {
   QStringList heard;
   ASSERT_TRUE(waitUntil([&] {
     heard << ear.take();
-    return heard.size() >= 2;
+    return !heard.isEmpty();
   }));
-  heard.sort(); // the outcome's and the notice's, in either order
-  EXPECT_EQ(heard.value(0), "Restored the unsaved edits of t.jmq");
-  EXPECT_TRUE(heard.value(1).startsWith("Unsaved edits kept on ")) << heard.value(1).toStdString();
+  QCoreApplication::processEvents(); // whatever else waited for the window
+  heard << ear.take();
+  ASSERT_EQ(heard.size(), 1) << heard.join(" | ").toStdString();
+  EXPECT_TRUE(heard[0].startsWith("Unsaved edits kept on ")) << heard[0].toStdString();
+  EXPECT_EQ(statusText(), "Restored the unsaved edits of t.jmq");
 
   const QString ru = writeTable("ru.jmq", {cyrillic("[GREET] Привет, путник! Добро пожаловать в нашу деревню.")});
   form->openfile(ru);
   heard = ear.take();
-  ASSERT_EQ(heard.size(), 2);
-  EXPECT_EQ(heard[0], "ru.jmq is shown in Cyrillic (windows-1251)");
-  EXPECT_TRUE(heard[1].startsWith(ru + " is shown in Cyrillic (windows-1251), the code page")) << heard[1].toStdString();
+  ASSERT_EQ(heard.size(), 1) << heard.join(" | ").toStdString();
+  EXPECT_TRUE(heard[0].startsWith(ru + " is shown in Cyrillic (windows-1251), the code page")) << heard[0].toStdString();
+  EXPECT_EQ(statusText(), "ru.jmq is shown in Cyrillic (windows-1251)");
 }
 
 // Every notice is read out as it is posted, with the keys of its choices; a newer notice of the
@@ -157,6 +160,28 @@ TEST_F(Announcements, NoticesAreReadOutWithTheirKeys) {
   bar->post(NoticeBar::Topic::FileOnDisk, "t.jmq has been deleted.", {{"&Keep mine", nullptr}});
   EXPECT_EQ(ear.take(), (QStringList{"t.jmq has been changed by another program. Alt+R: Reload. Alt+K: Keep mine.",
                                      "No copy.", "t.jmq has been deleted. Alt+K: Keep mine."}));
+}
+
+// A notice dismissed before its window was first shown is never read out: what it spoke of has
+// gone (edits restored at the start take the place of the code page guessed for the table).
+TEST_F(Announcements, NoticesGoneBeforeTheWindowShowsAreNotReadOut) {
+  const auto window = makeWindow();
+  ScreenReaderEar early;
+  early.listen(*window);
+  auto *bar = componentOf<NoticeBar>(*window, "notices");
+  bar->post(NoticeBar::Topic::CodePage, "t.jmq is shown in Cyrillic.", {{"Close", nullptr}});
+  bar->post(NoticeBar::Topic::RestoredEdits, "Unsaved edits were restored.", {{"Close", nullptr}});
+  bar->dismiss(NoticeBar::Topic::CodePage);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QStringList heard;
+  ASSERT_TRUE(waitUntil([&] {
+    heard << early.take();
+    return !heard.isEmpty();
+  }));
+  QCoreApplication::processEvents();
+  heard << early.take();
+  EXPECT_EQ(heard, QStringList{"Unsaved edits were restored."});
 }
 
 // Find Next that finds nothing leaves the window as it was and tells only the screen reader;
