@@ -1,9 +1,12 @@
 #include "NoticeBar.h"
 
+#include "Announcer.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,25 +17,31 @@ namespace {
 
 const QString kNoticeName = QStringLiteral("notice");
 
-// A notice is an alert to assistive technology: screen readers read an alert out when it
-// appears, without the focus going there.
+// A notice is an alert to assistive technology, for whoever goes looking for it; it is its
+// Announcer that makes a screen reader read it out when it appears.
 QAccessibleInterface *noticeAccessible(const QString &, QObject *object) {
   auto *frame = qobject_cast<QFrame *>(object);
   if (!frame || frame->objectName() != kNoticeName) return nullptr;
   return new QAccessibleWidget(frame, QAccessible::AlertMessage);
 }
 
-void tellAssistiveTechnology(QWidget *notice) {
-  if (!QAccessible::isActive()) return;
-  QAccessibleEvent named(notice, QAccessible::NameChanged);
-  QAccessible::updateAccessibility(&named);
-  QAccessibleEvent alert(notice, QAccessible::Alert);
-  QAccessible::updateAccessibility(&alert);
+// What is spoken of a notice: its text, then the keys of its choices ("Alt+R: Reload."), so
+// that a choice can be made without first going to look for the buttons.
+QString spokenNotice(const QString &text, const std::vector<NoticeBar::Choice> &choices) {
+  QString spoken = text;
+  for (const NoticeBar::Choice &choice : choices) {
+    const QKeySequence key = QKeySequence::mnemonic(choice.caption);
+    if (key.isEmpty()) continue;
+    spoken += QStringLiteral(" %1: %2.").arg(key.toString(QKeySequence::NativeText),
+                                            QString(choice.caption).remove(QLatin1Char('&')));
+  }
+  return spoken;
 }
 
 } // namespace
 
-NoticeBar::NoticeBar(QWidget *parent) : QWidget(parent), m_column(new QVBoxLayout(this)) {
+NoticeBar::NoticeBar(QWidget *parent)
+    : QWidget(parent), m_column(new QVBoxLayout(this)), m_announcer(new Announcer(this)) {
   static const bool installed = [] {
     QAccessible::installFactory(noticeAccessible);
     return true;
@@ -62,6 +71,7 @@ void NoticeBar::post(Topic topic, const QString &text, std::vector<Choice> choic
   label->setForegroundRole(QPalette::ToolTipText);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   row->addWidget(label, 1);
+  const QString spoken = spokenNotice(text, choices);
   for (Choice &choice : choices) {
     auto *button = new QPushButton(choice.caption, notice);
     button->setAutoDefault(false);
@@ -75,16 +85,18 @@ void NoticeBar::post(Topic topic, const QString &text, std::vector<Choice> choic
     });
   }
   m_column->addWidget(notice);
-  m_notices[topic] = notice;
+  m_notices[topic] = {notice, spoken};
   QWidget::show();
-  tellAssistiveTechnology(notice);
+  m_announcer->say(spoken);
 }
 
 void NoticeBar::dismiss(Topic topic) {
   const auto found = m_notices.find(topic);
   if (found == m_notices.end()) return;
-  QWidget *notice = found->second;
+  const Posted posted = found->second;
   m_notices.erase(found);
+  m_announcer->withdraw(posted.spoken);
+  QWidget *notice = posted.notice;
   notice->hide();
   // Later: the button whose click dismissed it is still inside its handler.
   notice->deleteLater();
@@ -93,5 +105,5 @@ void NoticeBar::dismiss(Topic topic) {
 
 QString NoticeBar::text(Topic topic) const {
   const auto found = m_notices.find(topic);
-  return found == m_notices.end() ? QString() : found->second->accessibleName();
+  return found == m_notices.end() ? QString() : found->second.notice->accessibleName();
 }

@@ -4,8 +4,9 @@
 // opened in, characters typed or pasted that the code page cannot hold. A notice never takes the
 // keyboard: typing goes on into the document while it stands, and its choices are buttons that
 // Tab or their Alt key reaches. Each topic has at most one notice; a newer one of the same
-// topic takes its place instead of stacking up. A screen reader is told of each notice as an
-// alert, with its text as the alert's name.
+// topic takes its place instead of stacking up. A screen reader speaks each notice as it is
+// posted (through the bar's Announcer), with the keys of its choices; one dismissed before its
+// window was first shown is not spoken.
 
 #include <QString>
 #include <QWidget>
@@ -14,6 +15,7 @@
 #include <map>
 #include <vector>
 
+class Announcer;
 class QBoxLayout;
 
 class NoticeBar : public QWidget {
@@ -40,5 +42,10 @@ signals:
 
 private:
   QBoxLayout *m_column;
-  std::map<Topic, QWidget *> m_notices;
+  Announcer *m_announcer;
+  struct Posted {
+    QWidget *notice;
+    QString spoken;
+  };
+  std::map<Topic, Posted> m_notices;
 };

@@ -41,7 +41,9 @@ struct Prompts {
   std::function<QString()> chooseOpenFile; // empty when cancelled
   // Empty when cancelled; `suggested` (may be empty) is the name the dialog starts with.
   std::function<QString(const QString &suggested)> chooseSaveFile;
-  std::function<prompts::SaveChoice()> askSaveChanges;
+  // The document (a table's name; empty for an unnamed document) holds unsaved edits that the
+  // command would give up.
+  std::function<prompts::SaveChoice(const QString &document)> askSaveChanges;
   std::function<prompts::OverwriteAnswer(const QString &existingFile)> confirmReplace;
   // Another program changed the file since this window loaded or saved it.
   std::function<prompts::OverwriteAnswer(const QString &changedFile)> confirmOverwriteChanged;

@@ -158,7 +158,8 @@ QIcon scissors() {
     p.setPen(QPen(ink(110, 110, 120), 1.4, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(4.5, 1), QPointF(10, 10));
     p.drawLine(QPointF(11.5, 1), QPointF(6, 10));
-    p.setPen(QPen(QColor(200, 20, 20), 1.6));
+    // Red rings, lightened on a dark face where plain red would fade into it.
+    p.setPen(QPen(ink(200, 20, 20), 1.6));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QPointF(4.5, 12), 2.6, 2.6);
     p.drawEllipse(QPointF(11.5, 12), 2.6, 2.6);
@@ -192,7 +193,8 @@ QIcon magnifier() {
 QIcon magnifierRed() {
   return picture([](QPainter &p) {
     drawGlass(p, QColor(40, 40, 60));
-    p.setPen(QPen(QColor(220, 0, 0), 1.6, Qt::SolidLine, Qt::RoundCap));
+    // The red bars are what tells Replace from Find: lightened on a dark face.
+    p.setPen(QPen(ink(220, 0, 0), 1.6, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(10, 1.5), QPointF(15, 1.5));
     p.drawLine(QPointF(11, 4.5), QPointF(15, 4.5));
   });

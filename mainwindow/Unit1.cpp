@@ -20,7 +20,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTextBrowser>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -98,9 +98,9 @@ void TForm1::usePlatformPrompts() {
   prompts.chooseSaveFile = [this](const QString &suggested) {
     return runFileDialog(this, QFileDialog::AcceptSave, startFolder(currentfile()), suggested);
   };
-  prompts.askSaveChanges = [this, title] {
+  prompts.askSaveChanges = [this, title](const QString &document) {
     const auto answer = QMessageBox::warning(
-        this, title, QStringLiteral("Save changes?"),
+        this, title, saveChangesQuestion(document),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save) return SaveChoice::Save;
     if (answer == QMessageBox::Discard) return SaveChoice::Discard;
@@ -162,7 +162,7 @@ void TForm1::FormCreate(const QStringList &arguments) {
 
 bool TForm1::mayReplaceDocument() {
   if (!model().buffer().modified()) return true;
-  switch (prompts.askSaveChanges()) {
+  switch (prompts.askSaveChanges(currentfile())) {
   case SaveChoice::Discard:
     m_session->editsGivenUp();
     return true;
@@ -249,7 +249,13 @@ void TForm1::HelpContentsItemClick() {
     window->setObjectName(QStringLiteral("helpWindow"));
     window->setWindowTitle(QStringLiteral("jmq editor help"));
     auto *layout = new QVBoxLayout(window);
-    auto *text = new QTextBrowser(window);
+    // A read-only text with a caret: the arrow keys move it line by line, and a screen reader
+    // reads each line it reaches (a text browser would be a label to it, read only as a whole).
+    auto *text = new QTextEdit(window);
+    text->setObjectName(QStringLiteral("helpText"));
+    text->setAccessibleName(QStringLiteral("jmq editor help"));
+    text->setReadOnly(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     text->setHtml(helpText());
     layout->addWidget(text);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
@@ -261,6 +267,7 @@ void TForm1::HelpContentsItemClick() {
   m_helpWindow->show();
   m_helpWindow->raise();
   m_helpWindow->activateWindow();
+  m_helpWindow->findChild<QTextEdit *>(QStringLiteral("helpText"))->setFocus();
 }
 
 void TForm1::HelpAboutItemClick() { prompts.showAbout(aboutText()); }

@@ -91,6 +91,8 @@ protected:
   // toolbar or the menu bar shows nothing).
   QMenu *createPopupMenu() override { return nullptr; }
   void changeEvent(QEvent *event) override;
+  // Sees the check results list take the keys (errlistEntered).
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   // Components, as the form describes them, each with its name as its object name.
@@ -161,6 +163,7 @@ private:
   void Findnext1Click();
   void FindDialog1Find(TFindDialog *Sender);
   void ReplaceDialog1Replace(TReplaceDialog *Sender);
+  void sayNotFound(const QString &searchText);
   void syncheckClick();
   void Kestobtn1Click();
   // A message chosen (a click, a double click, Enter): the caret goes to its line and the
@@ -169,6 +172,11 @@ private:
   // A message reached by the arrow keys, Home, End or the page keys: the caret follows to its
   // line while the keys stay in the list, so that the next message is one key away.
   void errlistBrowse();
+  // The keys came to the list from elsewhere (Tab, Shift+Tab): its current message, or the
+  // first, is selected and its line shown, so that a screen reader reads it at once and the
+  // first Down goes on to the next one.
+  void errlistEntered();
+  void tellCurrentMessage();
   // Moves the caret to the line the chosen message names; false when no message is selected.
   bool goToMessageLine();
   void editorCharactersSubstituted(TextEntry entry, const codepage::Substitutions &said);

@@ -1,15 +1,17 @@
 // TForm1 and the code page its text is shown in: the Code page menu, and what the window says
 // after a table opened: the status line names the table and its code page every time, and a
 // notice says how the code page was found. When the letters do not tell, the notice offers the
-// code pages they would also fit, one key (Alt+1, Alt+2, ...) or click each; a choice is
-// remembered for the table.
+// code pages they would also fit, one key (Alt and the code page's letter: Alt+B for Baltic) or
+// click each; a choice is remembered for the table.
 
 #include "Unit1.h"
 
 #include "DocumentSession.h"
 #include "ErrorReport.h"
 #include "NoticeBar.h"
+#include "StatusLine.h"
 #include "TSynEdit.h"
+#include "WindowTexts.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -17,7 +19,7 @@
 
 namespace {
 
-// Code pages a notice offers, at most: one digit key each.
+// Code pages a notice offers, at most.
 constexpr std::size_t kOffered = 4;
 
 QString labelOf(codepage::Id id) { return QString::fromStdString(codepage::CodePage::of(id).label()); }
@@ -59,11 +61,11 @@ void TForm1::sayCodePageFound(const DocumentSession::CodePageFound &found) {
   };
   switch (found.how) {
   case How::Remembered:
-    announce(QStringLiteral("%1 in %2, the code page chosen for it").arg(opened, nameOf(found.page)));
+    status->showQuietly(QStringLiteral("%1 in %2, the code page chosen for it").arg(opened, nameOf(found.page)));
     shownIn("the code page remembered for it");
     return;
   case How::Guessed:
-    announce(QStringLiteral("%1 in %2, guessed from its letters").arg(opened, nameOf(found.page)));
+    status->showQuietly(QStringLiteral("%1 in %2, guessed from its letters").arg(opened, nameOf(found.page)));
     shownIn("the code page its letters are in");
     return;
   case How::NoLetters:
@@ -72,12 +74,12 @@ void TForm1::sayCodePageFound(const DocumentSession::CodePageFound &found) {
   case How::NotSure:
     break;
   }
-  announce(QStringLiteral("%1 in %2: not sure of its code page").arg(opened, nameOf(found.page)));
+  status->showQuietly(QStringLiteral("%1 in %2: not sure of its code page").arg(opened, nameOf(found.page)));
   std::vector<NoticeBar::Choice> choices;
   QStringList offered;
   for (std::size_t i = 0; i < std::min(found.alsoFits.size(), kOffered); ++i) {
     const codepage::Id id = found.alsoFits[i];
-    choices.push_back({QStringLiteral("&%1 %2").arg(i + 1).arg(labelOf(id)),
+    choices.push_back({codePageCaption(id),
                        [this, id] { guarded(this, [&] { chooseCodePage(id); }); }});
     offered << nameOf(id);
   }

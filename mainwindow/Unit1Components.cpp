@@ -4,12 +4,15 @@
 #include "Unit1.h"
 
 #include "AccessibleParts.h"
+#include "Contrast.h"
 #include "ErrorReport.h"
 #include "FindDialogs.h"
+#include "FocusReturn.h"
 #include "Kestobtn.h"
 #include "NoticeBar.h"
 #include "RQV_dragdrop.h"
 #include "RQV_progressbar.h"
+#include "ScreenFit.h"
 #include "StatusLine.h"
 #include "TColor.h"
 #include "TSynEdit.h"
@@ -49,6 +52,21 @@ QFont pixelFont(const QString &family, int pixels) {
   return font;
 }
 
+// The current message is marked by the selection's colour: at least 3:1 against the list's face
+// on a light or a dark desktop, as a mark must be to be seen.
+void markCurrentMessage(QListWidget *list) {
+  QPalette pal = list->palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    const QColor desktops = pal.color(group, QPalette::Highlight);
+    const QColor mark = contrast::readableInk(desktops, pal.color(group, QPalette::Base), contrast::kPicture);
+    if (mark == desktops) continue;
+    pal.setColor(group, QPalette::Highlight, mark);
+    pal.setColor(group, QPalette::HighlightedText,
+                 contrast::ratio(mark, Qt::white) >= contrast::ratio(mark, Qt::black) ? Qt::white : Qt::black);
+  }
+  list->setPalette(pal);
+}
+
 // A 7-pixel toolbar separator: an etched vertical line in the middle of its strip.
 QWidget *toolbarSeparator(QToolBar *bar, const char *name) {
   auto *sep = new QFrame(bar);
@@ -80,8 +98,10 @@ void TForm1::createComponents() {
   RQV_dragdrop1->setObjectName(QStringLiteral("RQV_dragdrop1"));
   RQV_dragdrop1->setActive(true);
 
-  // The client area is 644 x 320 below the menu bar.
+  // The client area is 644 x 320 below the menu bar, as far as the screen has room for it and
+  // the window manager's frame.
   resize(644, 320 + menuBar()->sizeHint().height());
+  new ScreenFit(this);
   connectHandlers();
 }
 
@@ -164,6 +184,8 @@ void TForm1::createPanels() {
   errlist->setSelectionMode(QAbstractItemView::SingleSelection);
   errlist->setSortingEnabled(false);
   errlist->setUniformItemSizes(true);
+  errlist->installEventFilter(this);
+  markCurrentMessage(errlist);
   row->addWidget(errlist, 1);
 
   Kestobtn1 = new TKestobtn(erroroutput);
@@ -172,6 +194,8 @@ void TForm1::createPanels() {
   Kestobtn1->setFixedWidth(kCloseButtonWidth);
   Kestobtn1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   Kestobtn1->setCaption(QStringLiteral("close"));
+  // The caption says what it does, not to what: a screen reader hears the whole of it.
+  Kestobtn1->setAccessibleName(QStringLiteral("Close check results"));
   Kestobtn1->setColor(clBtnFace);
   Kestobtn1->setColor_light(15263976);
   Kestobtn1->setColor_shadow(9211020);
@@ -209,6 +233,7 @@ void TForm1::createPanels() {
   column->addWidget(display);
 
   setCentralWidget(client);
+  new FocusReturn(this, editor);
   // A choice made in a notice gives the keys back to the text.
   connect(notices, &NoticeBar::choiceMade, editor, [this] { editor->setFocus(); });
   setTabOrder(editor, errlist);
@@ -277,8 +302,9 @@ void TForm1::createMenus() {
 
   createCodePageMenu(bar);
 
-  HelpMenu = addMenu(bar, "HelpMenu", "&F1");
-  HelpContentsItem = addItem(this, HelpMenu, {"HelpContentsItem", "&Contents", "Display the help contents screen", ""});
+  // Its caption is "F1"; Alt+1 opens it, since Alt+F opens File.
+  HelpMenu = addMenu(bar, "HelpMenu", "F&1");
+  HelpContentsItem = addItem(this, HelpMenu, {"HelpContentsItem", "&Contents", "Display the help contents screen", "Shift+F1"});
   addSeparator(HelpMenu, "N3");
   HelpAboutItem = addItem(this, HelpMenu, {"HelpAboutItem", "&About...", "Show program information", "F1"});
 }
@@ -292,7 +318,7 @@ void TForm1::createCodePageMenu(QMenuBar *bar) {
   for (const codepage::Id id : codepage::kAll) pages.push_back(&codepage::CodePage::of(id));
   std::sort(pages.begin(), pages.end(), [](const auto *a, const auto *b) { return a->script() < b->script(); });
   for (const codepage::CodePage *page : pages) {
-    QAction *item = CodePageMenu->addAction(QString::fromStdString(page->label()));
+    QAction *item = CodePageMenu->addAction(codePageCaption(page->id()));
     item->setObjectName(QStringLiteral("CodePage%1").arg(QString::fromUtf8(page->name().substr(page->name().find('-') + 1))));
     item->setCheckable(true);
     item->setChecked(page->id() == codepage::kDefault);

@@ -140,6 +140,8 @@ bool TForm1::openReported(const QString &fileName) {
 
 bool TForm1::openTable(const QString &fileName) {
   const bool opened = openReported(fileName);
+  // The keys go to the table just opened, wherever they were before.
+  if (opened) editor->setFocus();
   m_session->offerLeftEdits(DocumentSession::Offer::OfTable, fileName,
                             opened ? DocumentSession::TableOpened::Yes : DocumentSession::TableOpened::No);
   return opened;

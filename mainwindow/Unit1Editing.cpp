@@ -3,12 +3,16 @@
 
 #include "Unit1.h"
 
+#include "ErrorReport.h"
 #include "NoticeBar.h"
+#include "StatusLine.h"
 #include "TSynEdit.h"
 #include "codepage.h"
 #include "model/CommandExecutor.h"
 #include "model/SearchReplace.h"
 
+#include <QAccessible>
+#include <QFocusEvent>
 #include <QListWidget>
 
 #include <algorithm>
@@ -64,14 +68,26 @@ void TForm1::replacebuttonClick() { ReplaceDialog1->Execute(); }
 void TForm1::Findnext1Click() { FindDialog1Find(FindDialog1); }
 
 void TForm1::FindDialog1Find(TFindDialog *Sender) {
-  SearchReplace(model()).run(toLines(Sender->FindText(), model().codePage()), std::string(),
-                             toSearchOptions(Sender->Options(), ReplaceUse::Ignore));
+  const int found = SearchReplace(model()).run(toLines(Sender->FindText(), model().codePage()), std::string(),
+                                               toSearchOptions(Sender->Options(), ReplaceUse::Ignore));
+  if (found == 0) sayNotFound(Sender->FindText());
 }
 
 void TForm1::ReplaceDialog1Replace(TReplaceDialog *Sender) {
   const codepage::CodePage &codePage = model().codePage();
-  SearchReplace(model()).run(toLines(Sender->FindText(), codePage), toLines(ReplaceDialog1->ReplaceText(), codePage),
-                             toSearchOptions(Sender->Options(), ReplaceUse::Take));
+  const TFindOptions options = Sender->Options();
+  const int handled =
+      SearchReplace(model()).run(toLines(Sender->FindText(), codePage), toLines(ReplaceDialog1->ReplaceText(), codePage),
+                                 toSearchOptions(options, ReplaceUse::Take));
+  if (handled == 0) sayNotFound(Sender->FindText());
+  else if (options & frReplaceAll) announce(QStringLiteral("%1 replaced").arg(handled));
+}
+
+// A search that finds nothing changes nothing on the screen; a screen reader user, who would
+// not hear the selection stay, is told.
+void TForm1::sayNotFound(const QString &searchText) {
+  if (searchText.isEmpty()) return;
+  status->speak(QStringLiteral("\"%1\" not found").arg(searchText));
 }
 
 // One notice per key, commit, paste or drop, however many characters the code page lacked: it
@@ -106,6 +122,33 @@ void TForm1::errlistClick() {
 }
 
 void TForm1::errlistBrowse() { goToMessageLine(); }
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == errlist && event->type() == QEvent::FocusIn &&
+      static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
+    // Before the list's own handling, which would make the first message current unselected.
+    guarded(this, [this] { errlistEntered(); });
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::errlistEntered() {
+  if (errlist->count() == 0 || !errlist->hasFocus()) return;
+  const int row = std::max(errlist->currentRow(), 0);
+  if (errlist->currentRow() != row || !errlist->item(row)->isSelected()) {
+    errlist->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    goToMessageLine();
+  }
+  // A screen reader reads the list as it takes the keys, then the message once told that it
+  // has them, after the list: queued.
+  QMetaObject::invokeMethod(this, &TForm1::tellCurrentMessage, Qt::QueuedConnection);
+}
+
+void TForm1::tellCurrentMessage() {
+  if (!errlist->hasFocus() || errlist->currentRow() < 0) return;
+  QAccessibleEvent focused(errlist, QAccessible::Focus);
+  focused.setChild(errlist->currentRow());
+  QAccessible::updateAccessibility(&focused);
+}
 
 bool TForm1::goToMessageLine() {
   const QListWidgetItem *selected = errlist->currentItem();

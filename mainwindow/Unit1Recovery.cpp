@@ -7,6 +7,7 @@
 #include "ErrorReport.h"
 #include "NoticeBar.h"
 #include "RecoveryKeeper.h"
+#include "StatusLine.h"
 #include "TSynEdit.h"
 #include "WindowTexts.h"
 #include "model/EditorModel.h"
@@ -33,7 +34,9 @@ void TForm1::createSession() {
   // watcher misses some changes); either way it only posts a notice.
   connect(m_session, &DocumentSession::fileActivity, this,
           [this] { QMetaObject::invokeMethod(this, &TForm1::checkDiskFile, Qt::QueuedConnection); });
+  // What the status line and the notices said was about the table before.
   connect(m_session, &DocumentSession::currentChanged, this, [this] {
+    status->clear();
     notices->dismiss(NoticeBar::Topic::FileOnDisk);
     notices->dismiss(NoticeBar::Topic::RestoredEdits);
     notices->dismiss(NoticeBar::Topic::CodePage);
@@ -42,8 +45,9 @@ void TForm1::createSession() {
   connect(m_session, &DocumentSession::codePageFound, this, &TForm1::sayCodePageFound);
   connect(m_session, &DocumentSession::editsRestored, this, [this](const QDateTime &written) {
     const QString where = currentfile().isEmpty() ? QStringLiteral("an unnamed document") : currentfile();
-    announce(QStringLiteral("Restored the unsaved edits of %1")
-                 .arg(currentfile().isEmpty() ? where : QFileInfo(currentfile()).fileName()));
+    // The notice speaks: the line only shows it.
+    status->showQuietly(QStringLiteral("Restored the unsaved edits of %1")
+                            .arg(currentfile().isEmpty() ? where : QFileInfo(currentfile()).fileName()));
     notices->post(NoticeBar::Topic::RestoredEdits,
                   QStringLiteral("Unsaved edits kept on %1 were restored into %2. They are not saved yet.")
                       .arg(QLocale().toString(written, QLocale::ShortFormat), where),

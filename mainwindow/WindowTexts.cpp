@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -81,7 +82,8 @@ QString helpText() {
       "<h3>Code pages</h3>"
       "<p>A table's texts are 8-bit characters of a Windows code page. A table opens in the code page "
       "chosen for it before, else in the one its letters are surely in, else in Western (windows-1252) "
-      "with a notice above the text that offers the others its letters fit (Alt+1, Alt+2, ...). The "
+      "with a notice above the text that offers the others its letters fit, each on Alt and its "
+      "letter (Alt+B for Baltic, as in the Code page menu). The "
       "Code page menu (Alt+C) shows the same bytes in another one (Cyrillic, Greek, Central European, "
       "Turkish, Baltic, Hebrew, Arabic, Thai, Vietnamese, Western), and the table opens in it next "
       "time. Typing, pasting, Find and Replace follow it; no byte of the table changes when you "
@@ -104,8 +106,15 @@ QString helpText() {
       "<tr><td>Shift+Ctrl+Y</td><td>delete to the end of the line</td></tr>"
       "<tr><td>Shift+Ctrl+0&#8230;9 / Ctrl+0&#8230;9</td><td>set / go to a bookmark</td></tr>"
       "<tr><td>Shift+Ctrl+N / C / L</td><td>normal, column, line selection</td></tr>"
+      "<tr><td>Shift+F1</td><td>this help</td></tr>"
       "<tr><td>F1</td><td>about</td></tr>"
+      "<tr><td>Alt+F / Alt+E / Alt+C / Alt+1</td><td>the File, Edit, Code page and F1 menus</td></tr>"
       "</table>");
+}
+
+QString saveChangesQuestion(const QString &document) {
+  if (document.isEmpty()) return QStringLiteral("Save the changes to the unnamed document?");
+  return QStringLiteral("Save the changes to %1?").arg(QFileInfo(document).fileName());
 }
 
 QString howLongAgo(const QDateTime &then, const QDateTime &now) {
@@ -134,4 +143,18 @@ QString restoreQuestion(const prompts::LeftEdits &edits, const QDateTime &now) {
                            "the table.")
                 .arg(when(edits.tableWritten));
   return text + QStringLiteral("\nRestore them?");
+}
+
+QString codePageCaption(codepage::Id id) {
+  // The letter of each script's name that carries the key.
+  static constexpr std::pair<codepage::Id, char> kAccessLetters[] = {
+      {codepage::Id::Windows874, 'T'},  {codepage::Id::Windows1250, 'n'}, {codepage::Id::Windows1251, 'y'},
+      {codepage::Id::Windows1252, 'W'}, {codepage::Id::Windows1253, 'G'}, {codepage::Id::Windows1254, 'u'},
+      {codepage::Id::Windows1255, 'H'}, {codepage::Id::Windows1256, 'A'}, {codepage::Id::Windows1257, 'B'},
+      {codepage::Id::Windows1258, 'V'},
+  };
+  QString caption = QString::fromStdString(codepage::CodePage::of(id).label());
+  for (const auto &[page, letter] : kAccessLetters)
+    if (page == id) caption.insert(caption.indexOf(QLatin1Char(letter)), QLatin1Char('&'));
+  return caption;
 }

@@ -3,6 +3,7 @@
 // the short help shown by Help > Contents.
 
 #include "Prompts.h"
+#include "codepage.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,6 +27,16 @@ QString aboutText();
 
 // The help window's text (rich text): what an entry line is, the rules a line must meet, the keys.
 QString helpText();
+
+// A code page as the Code page menu and the notice of an unsure guess offer it: "&Baltic
+// (windows-1257)". Each code page keeps one access letter of its own in both places, none of
+// them a letter of the menu bar (File, Edit, Code page; the F1 menu's 1) or of the file notice
+// (Reload, Keep mine), so that Alt and the letter chooses it from the notice.
+QString codePageCaption(codepage::Id id);
+
+// The question before unsaved edits are given up (Exit, closing the window, New, Open, a drop):
+// it names the table whose edits they are, or says they are an unnamed document's.
+QString saveChangesQuestion(const QString &document);
 
 // "5 minutes ago" and the like: how long before `now` the time `then` was.
 QString howLongAgo(const QDateTime &then, const QDateTime &now);

@@ -155,9 +155,9 @@ def main():
         print("FAIL: no button named 'syntax check'")
     else:
         check_button.queryAction().doAction(0)
-    close = wait_for(lambda: first(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "close"),
+    close = wait_for(lambda: first(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Close check results"),
                      lambda n: n is not None)
-    check("the panel's close button is named", "close", close.name if close is not None else None)
+    check("the panel's close button says what it closes", "Close check results", close.name if close is not None else None)
 
     buttons = [n for n in walk(app) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and
                n.getState().contains(pyatspi.STATE_SHOWING)]
@@ -165,7 +165,7 @@ def main():
     check("no button is nameless", [], [n for n in names if not n.strip()])
     check("the toolbar's buttons are named by their commands",
           True, {"Open", "Save", "Undo", "Redo", "Cut", "Copy", "Paste", "Find", "Replace",
-                 "syntax check", "close"} <= set(names))
+                 "syntax check", "Close check results"} <= set(names))
     print("buttons:", names)
 
     # The toolbar's separators are heard as separators, not as nameless frames; scroll bars and

@@ -535,28 +535,26 @@ test_cyrillic_table() {
 
 # A short Estonian table: its letters do not tell windows-1257 from windows-1252 for sure, so it
 # opens in windows-1252 (its š and ž shown as ð and þ) with a notice that offers the code pages
-# its letters would fit, each on Alt and a digit. windows-1257 is chosen by keyboard: the text
-# reads right, and the next start opens the table in windows-1257 at once.
+# its letters would fit, each on Alt and its letter. windows-1257 is chosen by keyboard (Alt+B,
+# Baltic): the text reads right, and the next start opens the table in windows-1257 at once.
 test_estonian_table_not_sure() {
   local table="$WORK/estonian.jmq"
   local lines=("[QUIT] Kas soovid tõesti mängust väljuda?" "[BUY] Kaupmees ostab ainult šokolaadi."
                "[DOOR] Uks on lukus." "[JURY] Žürii hindab sinu mängu." "[SAVED] Mäng on salvestatud.")
   make_table_in windows-1257 "$table" "${lines[@]}"
-  local right shown offered digit
+  local right shown offered
   right=$(printf '%s\n' "${lines[@]}")
   shown=$("$JMQ_BIN" dump --codepage windows-1252 "$table")
   # The notice offers what jmq's guess says, in the same order.
   offered=$("$JMQ_BIN" dump --codepage auto "$table" 2>&1 >/dev/null)
   case "$offered" in *"not sure of the code page"*) echo "ok: jmq is not sure of it either" ;; *) fail "jmq was sure: $offered" ;; esac
-  digit=$(printf %s "${offered#*would also fit }" | sed 's/ and /, /; s/ (--codepage.*//' | tr ',' '\n' |
-          grep -n 'windows-1257' | cut -d: -f1)
-  [ -n "$digit" ] || fail "windows-1257 is not offered: $offered"
+  case "${offered#*would also fit }" in *windows-1257*) ;; *) fail "windows-1257 is not offered: $offered" ;; esac
   start_editor "$table"
   local win
   wait_main_window
   expect_eq "not sure: the table is shown in windows-1252" "$shown" "$(editor_text "$win")"
   focus "$win"
-  keys "alt+${digit:-1}"
+  keys alt+b
   expect_eq "windows-1257 chosen in the notice by keyboard: the text reads right" "$right" "$(editor_text "$win")"
   quit_editor "$win"
   start_editor "$table"

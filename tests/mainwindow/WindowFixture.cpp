@@ -45,8 +45,9 @@ std::unique_ptr<TForm1> WindowFixture::makeWindow() {
     saveSuggested << suggested;
     return saveAnswer;
   };
-  window->prompts.askSaveChanges = [this] {
+  window->prompts.askSaveChanges = [this](const QString &document) {
     ++saveChangesAsked;
+    saveChangesDocuments << document;
     return saveChangesAnswer;
   };
   window->prompts.confirmReplace = [this](const QString &file) {

@@ -91,6 +91,7 @@ protected:
   int saveAsked = 0;
   QStringList saveSuggested; // the name each Save dialog started with
   int saveChangesAsked = 0;
+  QStringList saveChangesDocuments; // the document each question about unsaved edits named
   QStringList overwriteAsked;
   QStringList overwriteChangedAsked;
   QStringList reloadAsked;

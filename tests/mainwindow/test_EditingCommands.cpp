@@ -368,8 +368,11 @@ TEST_F(EditingCommands, MessageChosenWithNothingSelectedDoesNothing) {
        }},
       {"Enter on a message that is current, not selected",
        [&] {
-         list->setCurrentRow(0, QItemSelectionModel::Clear);
+         // Taking the keys selects the current message and shows its line; the selection is
+         // cleared and the caret put back after that.
          list->setFocus();
+         list->setCurrentRow(0, QItemSelectionModel::Clear);
+         model().setCaretXY({3, 2});
          QTest::keyClick(list, Qt::Key_Return);
        }},
   };
@@ -383,4 +386,31 @@ TEST_F(EditingCommands, MessageChosenWithNothingSelectedDoesNothing) {
     EXPECT_EQ(caret(model()), (BufferCoord{3, 2}));
   }
   EXPECT_TRUE(errorBoxes.isEmpty());
+}
+
+// Tab into the check results makes the first message current and selected and shows its line,
+// so that a screen reader reads it at once; the first Down then goes to the second message.
+// Coming back keeps the message reached.
+TEST_F(EditingCommands, EnteringTheResultsMakesAMessageCurrent) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  model().buffer().setLines({"[A] a", "", "[B] b", ""});
+  action("syncheck")->trigger();
+  QListWidget *list = errlist();
+  ASSERT_GE(list->count(), 2);
+  editor()->setFocus();
+  model().setCaretXY({3, 1});
+  QTest::keyClick(editor(), Qt::Key_Tab);
+  ASSERT_TRUE(list->hasFocus());
+  EXPECT_EQ(list->currentRow(), 0);
+  EXPECT_TRUE(list->item(0)->isSelected());
+  EXPECT_EQ(model().caretXY(), (BufferCoord{1, 2})) << "the first message's line";
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(list->currentRow(), 1);
+
+  QTest::keyClick(list, Qt::Key_Tab);
+  QTest::keyClick(component<QWidget>("Kestobtn1"), Qt::Key_Backtab);
+  ASSERT_TRUE(list->hasFocus());
+  EXPECT_EQ(list->currentRow(), 1);
+  EXPECT_TRUE(list->item(1)->isSelected());
 }

@@ -573,3 +573,16 @@ TEST_F(FileCommands, ContentsOpensAHelpWindow) {
   ASSERT_NE(help, nullptr);
   EXPECT_TRUE(help->isVisible());
 }
+
+// The question before edits are given up names the table whose edits they are.
+TEST_F(FileCommands, TheQuestionNamesTheTable) {
+  saveChangesAnswer = Choice::Cancel;
+  edit();
+  action("FileNewItem")->trigger();
+  form->openfile(writeTable("menu.jmq", {"[A] a"}));
+  edit();
+  action("FileExitItem")->trigger();
+  EXPECT_EQ(saveChangesDocuments, QStringList({"", path("menu.jmq")}));
+  EXPECT_EQ(saveChangesQuestion(""), "Save the changes to the unnamed document?");
+  EXPECT_EQ(saveChangesQuestion(path("menu.jmq")), "Save the changes to menu.jmq?");
+}

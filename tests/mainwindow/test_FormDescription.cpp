@@ -250,7 +250,8 @@ TEST_F(FormDescription, EveryButtonHasAnAccessibleName) {
     EXPECT_EQ(iface->role(), QAccessible::Button) << words;
   }
   QAccessibleInterface *close = QAccessible::queryAccessibleInterface(component<QWidget>("Kestobtn1"));
-  EXPECT_EQ(close->text(QAccessible::Name), "close");
+  // Its caption stays "close"; a screen reader hears what it closes.
+  EXPECT_EQ(close->text(QAccessible::Name), "Close check results");
   EXPECT_EQ(close->role(), QAccessible::Button);
   EXPECT_EQ(QAccessible::queryAccessibleInterface(editor())->text(QAccessible::Name), "entry lines");
 }
@@ -276,17 +277,17 @@ TEST_F(FormDescription, MenusWithCaptionsHintsAndKeys) {
       {"selectall1", "select all", "", "Ctrl+A"},
       {"N4", "", "", ""},
       {"Syntaxcheck1", "Syntax chec&k", "", "F7"},
-      {"CodePage1256", "Arabic (windows-1256)", "", ""},
-      {"CodePage1257", "Baltic (windows-1257)", "", ""},
-      {"CodePage1250", "Central European (windows-1250)", "", ""},
-      {"CodePage1251", "Cyrillic (windows-1251)", "", ""},
-      {"CodePage1253", "Greek (windows-1253)", "", ""},
-      {"CodePage1255", "Hebrew (windows-1255)", "", ""},
-      {"CodePage874", "Thai (windows-874)", "", ""},
-      {"CodePage1254", "Turkish (windows-1254)", "", ""},
-      {"CodePage1258", "Vietnamese (windows-1258)", "", ""},
-      {"CodePage1252", "Western (windows-1252)", "", ""},
-      {"HelpContentsItem", "&Contents", "Display the help contents screen", ""},
+      {"CodePage1256", "&Arabic (windows-1256)", "", ""},
+      {"CodePage1257", "&Baltic (windows-1257)", "", ""},
+      {"CodePage1250", "Ce&ntral European (windows-1250)", "", ""},
+      {"CodePage1251", "C&yrillic (windows-1251)", "", ""},
+      {"CodePage1253", "&Greek (windows-1253)", "", ""},
+      {"CodePage1255", "&Hebrew (windows-1255)", "", ""},
+      {"CodePage874", "&Thai (windows-874)", "", ""},
+      {"CodePage1254", "T&urkish (windows-1254)", "", ""},
+      {"CodePage1258", "&Vietnamese (windows-1258)", "", ""},
+      {"CodePage1252", "&Western (windows-1252)", "", ""},
+      {"HelpContentsItem", "&Contents", "Display the help contents screen", "Shift+F1"},
       {"N3", "", "", ""},
       {"HelpAboutItem", "&About...", "Show program information", "F1"},
   };
@@ -297,7 +298,8 @@ TEST_F(FormDescription, MenusWithCaptionsHintsAndKeys) {
     EXPECT_TRUE(menu->shortcut().isEmpty());
     items += menu->menu()->actions();
   }
-  EXPECT_EQ(headings, QStringList({"&File", "&Edit", "&Code page", "&F1"}));
+  // The last menu's caption is "F1"; its letter is 1, since F is File's.
+  EXPECT_EQ(headings, QStringList({"&File", "&Edit", "&Code page", "F&1"}));
   ASSERT_EQ(items.size(), static_cast<qsizetype>(std::size(rows)));
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     QAction *a = items[static_cast<qsizetype>(i)];
@@ -310,6 +312,25 @@ TEST_F(FormDescription, MenusWithCaptionsHintsAndKeys) {
     if (!a->shortcut().isEmpty()) {
       EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
     }
+  }
+}
+
+// The notice of an unsure guess offers code pages on Alt and their letter: each code page has a
+// letter of its own, and none is the letter of a menu of the menu bar or of the file notice's
+// Reload and Keep mine, which Alt and the same letter would reach first.
+TEST_F(FormDescription, CodePagesHaveAccessLettersOfTheirOwn) {
+  const auto letterOf = [](const QString &caption) {
+    const qsizetype amp = caption.indexOf(QLatin1Char('&'));
+    return amp < 0 ? QChar() : caption.at(amp + 1).toLower();
+  };
+  QList<QChar> taken{QLatin1Char('r'), QLatin1Char('k')};
+  for (QAction *menu : form->menuBar()->actions()) taken << letterOf(menu->text());
+  for (const codepage::Id id : codepage::kAll) {
+    const QChar letter = letterOf(codePageCaption(id));
+    SCOPED_TRACE(codePageCaption(id).toStdString());
+    ASSERT_FALSE(letter.isNull());
+    EXPECT_FALSE(taken.contains(letter));
+    taken << letter;
   }
 }
 

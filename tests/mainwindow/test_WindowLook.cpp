@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include "Contrast.h"
+#include "ScreenFit.h"
 #include "TColor.h"
 
 #include <QAbstractScrollArea>
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QMap>
 #include <QPalette>
+#include <QTextEdit>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -204,4 +206,108 @@ TEST_F(WindowLook, SeparatorsScrollBarsAndProgressAreExposed) {
   QAccessibleInterface *progress = QAccessible::queryAccessibleInterface(component<QWidget>("progressbar"));
   EXPECT_EQ(progress->role(), QAccessible::ProgressBar);
   EXPECT_EQ(progress->text(QAccessible::Name), "load and save progress");
+}
+
+// The red of the scissors' rings and of Replace's bars (all that tells Replace from Find) stands
+// out from the face on a light and on a dark desktop.
+TEST_F(WindowLook, RedPartsStandOutOnEveryFace) {
+  const QRect picture(3, 3, 17, 17);
+  // The reddest solid pixel's contrast with the face.
+  const auto redContrast = [&](TForm1 &window, const char *name) {
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage shot = componentOf<QWidget>(window, name)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor face = faceAndInk(shot, picture).first;
+    double best = 1;
+    for (int y = picture.top(); y <= picture.bottom(); ++y)
+      for (int x = picture.left(); x <= picture.right(); ++x) {
+        const QColor c(shot.pixel(x, y));
+        if (c.red() - std::max(c.green(), c.blue()) > 60) best = std::max(best, contrast::ratio(c, face));
+      }
+    return best;
+  };
+  for (const char *name : {"cut", "replacebutton"}) {
+    SCOPED_TRACE(name);
+    EXPECT_GE(redContrast(*form, name), contrast::kPicture);
+    const DarkPalette dark;
+    const auto darkWindow = makeWindow();
+    EXPECT_GE(redContrast(*darkWindow, name), contrast::kPicture);
+  }
+}
+
+// The current message's mark stands out from the list's face by 3:1 on a light and a dark
+// desktop, also where the desktop's selection colour is close to the face.
+TEST_F(WindowLook, CurrentMessageMarkStandsOut) {
+  const auto markContrast = [](TForm1 &window) {
+    QListWidget *list = componentOf<QListWidget>(window, "errlist");
+    const QPalette pal = list->palette();
+    return contrast::ratio(pal.color(QPalette::Active, QPalette::Highlight), pal.color(QPalette::Active, QPalette::Base));
+  };
+  EXPECT_GE(markContrast(*form), contrast::kPicture);
+  {
+    const DarkPalette dark;
+    EXPECT_GE(markContrast(*makeWindow()), contrast::kPicture);
+  }
+  // A desktop whose selection is a pale blue on white.
+  QPalette pale = QApplication::palette();
+  const QPalette saved = pale;
+  pale.setColor(QPalette::Base, Qt::white);
+  pale.setColor(QPalette::Highlight, QColor(0xB1, 0xC9, 0xD8));
+  QApplication::setPalette(pale);
+  const auto window = makeWindow();
+  QApplication::setPalette(saved);
+  EXPECT_GE(markContrast(*window), contrast::kPicture);
+}
+
+// The window fits the part of the screen windows may take, whatever the scale makes of it.
+TEST(ScreenFit, TheWindowFitsTheAvailableArea) {
+  const QRect area(0, 30, 640, 370); // a 1280 x 800 screen at scale 2, less a panel
+  struct Case {
+    QRect wanted;
+    QRect fitted;
+  } cases[] = {
+      {{233, 123, 644, 340}, {0, 60, 640, 340}},  // too wide: as wide as the area, moved in
+      {{233, 123, 300, 340}, {233, 60, 300, 340}}, // moved up to show its bottom
+      {{10, 40, 300, 200}, {10, 40, 300, 200}},    // fits: as it was
+      {{-50, 0, 900, 900}, {0, 30, 640, 370}},
+  };
+  for (const Case &c : cases) EXPECT_EQ(fittedInto(c.wanted, area), c.fitted);
+  EXPECT_EQ(fittedInto(QRect(5, 5, 20, 20), QRect()), QRect(5, 5, 20, 20));
+
+  // The window manager's frame (a title bar and 1-pixel borders) fits too: the inside gives
+  // way to it.
+  const QMargins frame(1, 20, 1, 1);
+  const Case framed[] = {
+      {{233, 123, 644, 340}, {1, 59, 638, 340}}, // too wide with its borders: narrower, moved in
+      {{0, 30, 300, 200}, {1, 50, 300, 200}},     // its frame was off the area's corner
+      {{10, 60, 300, 200}, {10, 60, 300, 200}},   // fits with its frame: as it was
+      {{0, 30, 640, 370}, {1, 50, 638, 349}},
+  };
+  for (const Case &c : framed) {
+    EXPECT_EQ(fittedInto(c.wanted, frame, area), c.fitted);
+    EXPECT_TRUE(area.contains(c.fitted.marginsAdded(frame)));
+  }
+}
+
+// Help > Contents (Shift+F1) opens a read-only text named for what it is, which takes the keys
+// with a caret that the arrow keys move.
+TEST_F(WindowLook, HelpIsAReadOnlyTextWithACaret) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  EXPECT_EQ(action("HelpContentsItem")->shortcut(), QKeySequence("Shift+F1"));
+  action("HelpContentsItem")->trigger();
+  auto *text = form->findChild<QTextEdit *>("helpText");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->window()->focusWidget(), text);
+  EXPECT_TRUE(text->isReadOnly());
+  EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+  QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(text);
+  ASSERT_NE(iface, nullptr);
+  EXPECT_EQ(iface->text(QAccessible::Name), "jmq editor help");
+  EXPECT_EQ(iface->role(), QAccessible::EditableText) << "a text with a caret, not a label";
+  EXPECT_TRUE(iface->state().readOnly);
+  const int before = text->textCursor().position();
+  QTest::keyClick(text, Qt::Key_Down);
+  EXPECT_GT(text->textCursor().position(), before);
+  text->window()->close();
 }
