@@ -1,4 +1,4 @@
-// Reading table files, and the errors of reading and writing them.
+// Reading table files: an input opened once, and the table read from it.
 #include "TableFile.h"
 
 #include "ByteCursor.h"
@@ -7,25 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-std::string describe(FileError::Action action, const std::string &path, const std::string &reason) {
-  switch (action) {
-  case FileError::Action::Open:
-    return "Cannot open file " + path + "\n" + reason;
-  case FileError::Action::Read:
-    return "Cannot read file " + path + "\n" + reason;
-  case FileError::Action::Create:
-    break;
-  }
-  return "Cannot create file " + path + "\n" + reason;
-}
 
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 
@@ -34,24 +21,6 @@ constexpr std::size_t kChunk = std::size_t{1} << 20;
 }
 
 } // namespace
-
-FileError::FileError(Action action, std::string path, int error)
-    : FileError(action, std::move(path), std::string(std::strerror(error))) {
-  m_error = error;
-}
-
-FileError::FileError(Action action, std::string path, int error, const std::string &leftBehind)
-    : FileError(action, std::move(path), std::string(std::strerror(error)) + "\n" + leftBehind) {
-  m_error = error;
-}
-
-FileError::FileError(Action action, std::string path, std::string reason)
-    : TableError(describe(action, path, reason)), m_action(action), m_path(std::move(path)),
-      m_reason(std::move(reason)) {}
-
-FileError FileError::notARegularFile(Action action, std::string path) {
-  return FileError(action, std::move(path), std::string("Not a regular file"));
-}
 
 InputFile::InputFile(int fd, bool owned, std::string name) : m_fd(fd), m_owned(owned), m_name(std::move(name)) {}
 

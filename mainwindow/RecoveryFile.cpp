@@ -1,9 +1,9 @@
 #include "RecoveryFile.h"
 
+#include "AtomicWrite.h"
 #include "ByteCursor.h"
 #include "FileNames.h"
 #include "LittleEndian.h"
-#include "TableFile.h"
 
 #include <QFile>
 

@@ -16,6 +16,7 @@
 // the text bytes) and for a 10,000,000-entry table generated here (peak memory: at most the
 // empty window's plus 3x the text bytes).
 
+#include "AtomicWrite.h"
 #include "CodePageGuess.h"
 #include "TSynEdit.h"
 #include "LineSource.h"
