@@ -62,7 +62,7 @@ private:
 
 // How a regular file's bytes are held while the table is read.
 enum class Reading {
-  Copy, // read into memory: the window, which holds the table while it processes events
+  Copy, // read into memory of its own: the window, which holds the table while it processes events
   Map,  // mapped: jmq, which reads large tables straight from the page cache
 };
 
@@ -83,7 +83,7 @@ public:
   TableReader &reader() { return *m_reader; }
   // Whether the reader borrows a mapping of the file: a file that shrinks while it is mapped
   // makes the system raise SIGBUS when the lost pages are read.
-  bool mapped() const { return m_mapping != nullptr; }
+  bool mapped() const { return m_mappedFile; }
 
 private:
   bool readMapped(const TableLayout &layout, TextScanning scanning);
@@ -95,7 +95,10 @@ private:
     void operator()(void *data) const;
   };
   InputFile m_input;
-  std::unique_ptr<void, Unmap> m_mapping; // declared before the reader, which borrows its bytes
+  // The mapping of the file, or the memory it was read into: declared before the reader, which
+  // borrows its bytes.
+  std::unique_ptr<void, Unmap> m_memory;
+  bool m_mappedFile = false;
   std::optional<TableReader> m_reader;
 };
 
