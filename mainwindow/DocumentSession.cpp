@@ -8,8 +8,8 @@
 #include "CodePageGuess.h"
 #include "LocalFiles.h"
 #include "RecoveryKeeper.h"
-#include "TableReader.h"
 #include "TableBuilder.h"
+#include "TableReader.h"
 #include "model/LineBuffer.h"
 
 #include <algorithm>

@@ -73,8 +73,12 @@ TEST(SaveKeepsAttributes, TheAccessListAndAttributesStayOnBothRoads) {
     if (set != 0) GTEST_SKIP() << "the file system of " << dir.root() << " takes no access control lists";
     // tmpfs takes user attributes only from Linux 6.6 on; the access control list is tried anyway.
     const bool userAttributes = ::setxattr(path.c_str(), "user.origin", "kept", 4, 0) == 0;
-    if (!userAttributes) ASSERT_EQ(errno, ENOTSUP) << std::strerror(errno);
-    if (hardLink) ASSERT_EQ(::link(path.c_str(), dir.path("other.jmq").c_str()), 0);
+    if (!userAttributes) {
+      ASSERT_EQ(errno, ENOTSUP) << std::strerror(errno);
+    }
+    if (hardLink) {
+      ASSERT_EQ(::link(path.c_str(), dir.path("other.jmq").c_str()), 0);
+    }
     const std::optional<std::string> acl = attribute(path, kAcl);
     ASSERT_TRUE(acl);
     ASSERT_EQ(modeOf(path), 0660u) << "the mask shows as the group's bits";

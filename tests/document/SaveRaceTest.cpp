@@ -113,8 +113,12 @@ TEST(SaveRace, AnotherVersionThatLandsDuringTheWriteStopsTheReplace) {
         TempDir dir;
         ASSERT_TRUE(dir.valid());
         const std::string path = dir.path("t.jmq");
-        if (c.act != Act::Created) ASSERT_TRUE(put(path, "old"));
-        if (c.hardLink) ASSERT_EQ(::link(path.c_str(), dir.path("other.jmq").c_str()), 0);
+        if (c.act != Act::Created) {
+          ASSERT_TRUE(put(path, "old"));
+        }
+        if (c.hardLink) {
+          ASSERT_EQ(::link(path.c_str(), dir.path("other.jmq").c_str()), 0);
+        }
         const std::set<std::string> before = dir.names();
         InjectedFileCalls injected;
         OtherProgram::arm(path, c.act);
