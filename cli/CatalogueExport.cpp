@@ -1,4 +1,5 @@
 // jmq export: the source table's entries as a catalogue, with the translation's texts.
+#include "AtomicWrite.h"
 #include "CatalogueCommands.h"
 #include "CatalogueTables.h"
 #include "Commands.h"

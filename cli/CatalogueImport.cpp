@@ -1,4 +1,5 @@
 // jmq import: the source table with the catalogue's translations, written as a table.
+#include "AtomicWrite.h"
 #include "CatalogueCommands.h"
 #include "CatalogueTables.h"
 #include "CodePageChoice.h"

@@ -1,12 +1,13 @@
 #include "Commands.h"
 
+#include "AtomicWrite.h"
 #include "CodePageChoice.h"
 #include "Input.h"
 #include "LineCheck.h"
 #include "OutputBuffer.h"
+#include "TableBuilder.h"
 #include "TableFile.h"
 #include "TableReader.h"
-#include "TableWriter.h"
 #include "codepage.h"
 
 #include <algorithm>
@@ -85,7 +86,7 @@ ExitCode runBuild(const Invocation &inv) {
     return ExitCode::CheckFailed;
   }
   // A named pipe or a device (/dev/stdout) gets the table where it stands.
-  writeFileAtomically(inv.output, builder, SpecialTarget::WriteThrough);
+  writeFileAtomically(inv.output, builder.parts(), SpecialTarget::WriteThrough);
   return ExitCode::Success;
 }
 

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -31,17 +30,3 @@ MemoryFile::MemoryFile(std::string_view contents) : MemoryFile() {
 }
 
 MemoryFile::~MemoryFile() { ::close(m_fd); }
-
-std::string MemoryFile::contents() const {
-  struct stat status {};
-  if (::fstat(m_fd, &status) != 0) fail("cannot read it");
-  std::string text(static_cast<std::size_t>(status.st_size), '\0');
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t got = ::pread(m_fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) fail("cannot read it");
-    done += static_cast<std::size_t>(got);
-  }
-  return text;
-}

@@ -17,8 +17,6 @@ public:
 
   // A name that opens this file (for reading or writing from its start) while the object lives.
   const std::string &path() const { return m_path; }
-  // Everything the file holds now.
-  std::string contents() const;
 
 private:
   int m_fd = -1;

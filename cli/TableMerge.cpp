@@ -1,5 +1,6 @@
 #include "TableMerge.h"
 
+#include "AtomicWrite.h"
 #include "OutputBuffer.h"
 #include "TableEntries.h"
 #include "TableFile.h"

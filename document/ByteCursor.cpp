@@ -26,9 +26,10 @@ bool ByteCursor::skip(std::uint64_t count) {
   return true;
 }
 
+// The count is compared before the string is sized from it.
 std::optional<std::string> ByteCursor::take(std::uint64_t count) {
   if (count > remaining()) return std::nullopt;
   std::string bytes(static_cast<std::size_t>(count), '\0');
-  fetchNext(bytes.data(), bytes.size());
+  if (!fetchNext(bytes.data(), bytes.size())) return std::nullopt;
   return bytes;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A read position in a file of known size that offers only bounds-checked steps: each either
-// does what was asked or nothing, and then the cursor stays where it was. The file need not be
+// does what was asked or nothing, and then the cursor stays where it was. Each step's result
+// must be looked at: a step that did nothing leaves the cursor where the next step would read
+// the bytes of this one. The file need not be
 // in memory: the few bytes of a header are fetched when it is read, so a length taken from the
 // file is compared with the file's size before anything is read or sized from it.
 
@@ -28,17 +30,17 @@ public:
   std::uint64_t remaining() const { return m_size - m_offset; }
 
   // A little-endian number of 1, 4 or 8 bytes, or nothing when fewer bytes remain.
-  std::optional<std::uint8_t> readU8() { return readNumber<std::uint8_t>(); }
-  std::optional<std::uint32_t> readU32() { return readNumber<std::uint32_t>(); }
-  std::optional<std::uint64_t> readU64() { return readNumber<std::uint64_t>(); }
+  [[nodiscard]] std::optional<std::uint8_t> readU8() { return readNumber<std::uint8_t>(); }
+  [[nodiscard]] std::optional<std::uint32_t> readU32() { return readNumber<std::uint32_t>(); }
+  [[nodiscard]] std::optional<std::uint64_t> readU64() { return readNumber<std::uint64_t>(); }
   // An 8-byte section header, or nothing when fewer than 8 bytes remain.
-  std::optional<SectionHeader> readHeader();
+  [[nodiscard]] std::optional<SectionHeader> readHeader();
   // Steps over the next `count` bytes, or returns false when fewer remain. The count is 64-bit
   // so that a length taken from the file is compared before anything is sized from it.
-  bool skip(std::uint64_t count);
+  [[nodiscard]] bool skip(std::uint64_t count);
   // The next `count` bytes, or nothing when fewer remain (the count is compared first, as for
   // skip, so a damaged length never sizes anything).
-  std::optional<std::string> take(std::uint64_t count);
+  [[nodiscard]] std::optional<std::string> take(std::uint64_t count);
 
 private:
   template <class Unsigned> std::optional<Unsigned> readNumber() {
@@ -47,7 +49,7 @@ private:
     return littleendian::load<Unsigned>(bytes);
   }
   // Copies the next `count` bytes to `to` and steps over them, or returns false when fewer remain.
-  bool fetchNext(char *to, std::size_t count);
+  [[nodiscard]] bool fetchNext(char *to, std::size_t count);
 
   std::uint64_t m_size;
   Fetch m_fetch;

@@ -1,8 +1,9 @@
 #include "FileCalls.h"
 
+#include <stdio.h>
 #include <unistd.h>
 
-FileCalls systemFileCalls() { return {::read, ::pread, ::write, ::fsync}; }
+FileCalls systemFileCalls() { return {::read, ::pread, ::write, ::fsync, ::rename}; }
 
 FileCalls &fileCalls() {
   static FileCalls calls = systemFileCalls();

@@ -8,16 +8,6 @@
 #include <sys/mman.h>
 #include <utility>
 
-namespace {
-
-// Ranges are taken in steps of a huge page, so that all but the ends of a large buffer can be
-// backed by them.
-constexpr std::size_t kStep = std::size_t{2} << 20;
-
-std::size_t roundUp(std::size_t size) { return (size + kStep - 1) / kStep * kStep; }
-
-} // namespace
-
 GrowingBuffer::GrowingBuffer(GrowingBuffer &&other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
       m_capacity(std::exchange(other.m_capacity, 0)) {}
@@ -40,7 +30,9 @@ char *GrowingBuffer::extend(std::size_t count) {
   if (count > m_capacity - m_size) {
     if (count > SIZE_MAX / 2 - m_size) throw std::bad_alloc();
     // Doubling keeps the number of moves to a few dozen even for gigabytes.
-    reserve(roundUp(std::max(m_size + count, m_capacity * 2)));
+    // Ranges are taken in whole huge pages, so that all but the ends of a large buffer can be
+    // backed by them.
+    reserve(wholeHugePages(std::max(m_size + count, m_capacity * 2)));
   }
   char *room = m_data + m_size;
   m_size += count;

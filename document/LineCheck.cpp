@@ -48,7 +48,7 @@ std::string_view gettext(std::string_view line) { return splitEntryLine(line).te
 void linecheck::addLineMessages(std::vector<std::string> &messages, std::size_t index, const LineShape &shape) {
   if (shape.empty) messages.push_back(message(kEmptyLine, index));
   if (shape.nameSize == 0) messages.push_back(message(kNoName, index));
-  if (shape.nameSize > kMaxName) messages.push_back(message(kLongName, index));
+  if (shape.nameSize > texttable::kNameSize) messages.push_back(message(kLongName, index));
   if (shape.textSize == 0) messages.push_back(message(kNoText, index));
 }
 

@@ -3,6 +3,7 @@
 // document must pass before it can be saved.
 
 #include "LineSource.h"
+#include "TextTable.h"
 
 #include <span>
 #include <string>
@@ -34,12 +35,11 @@ namespace linecheck {
 void addLineMessages(std::vector<std::string> &messages, std::size_t index, const LineShape &shape);
 void addLastLineMessage(std::vector<std::string> &messages, std::size_t index, const LineShape &shape);
 
-inline constexpr std::size_t kMaxName = 8;
 inline constexpr std::size_t kMaxLastName = 6;
 
 // Whether a line of this shape passes every per-line rule.
 inline bool passes(const LineShape &shape) {
-  return !shape.empty && shape.nameSize > 0 && shape.nameSize <= kMaxName && shape.textSize > 0;
+  return !shape.empty && shape.nameSize > 0 && shape.nameSize <= texttable::kNameSize && shape.textSize > 0;
 }
 } // namespace linecheck
 

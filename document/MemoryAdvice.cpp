@@ -4,26 +4,31 @@
 
 #ifdef __linux__
 #include <sys/mman.h>
-#include <unistd.h>
+
+namespace {
+
+// Gives `advice` for the whole huge pages inside [data, data + size), if there are any.
+void adviseWholeHugePages(char *data, std::size_t size, int advice) {
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePageSize - 1) & ~(kHugePageSize - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHugePageSize - 1);
+  if (end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, advice);
+}
+
+} // namespace
 #endif
 
 void adviseHugePages([[maybe_unused]] char *data, [[maybe_unused]] std::size_t size) {
 #ifdef __linux__
-  constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHuge - 1);
-  if (end <= begin) return;
   // Only advice: when it is refused the buffer works as before.
-  madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+  adviseWholeHugePages(data, size, MADV_HUGEPAGE);
 #endif
 }
 
+// Whole huge pages only: giving back part of one splits it into small pages, and the system
+// then flushes the translations of the whole range, which makes every later read of the buffer
+// slower (in a virtual machine, loading a million entries took twice as long).
 void releasePages([[maybe_unused]] char *data, [[maybe_unused]] std::size_t size) {
 #ifdef __linux__
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
-  if (end <= begin) return;
-  madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+  adviseWholeHugePages(data, size, MADV_DONTNEED);
 #endif
 }

@@ -1,7 +1,7 @@
 // The temporaries of saves: made and locked, and cleared away once nobody holds them.
 #include "SaveTemporary.h"
 
-#include "TableFile.h"
+#include "FileError.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -105,16 +105,28 @@ bool SaveTemporary::lockedAtItsName() const {
 SaveTemporary::~SaveTemporary() {
   if (!m_kept && !m_path.empty()) ::unlink(m_path.c_str());
   if (m_fd >= 0) ::close(m_fd);
+  if (m_lockFd >= 0) ::close(m_lockFd);
 }
 
-int SaveTemporary::close() {
+// The lock belongs to the open file, not to one descriptor of it: a second descriptor keeps it
+// while the first is closed.
+int SaveTemporary::closeKeepingLock() {
+  m_lockFd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+  if (m_lockFd < 0) return errno;
   const int result = ::close(m_fd);
   m_fd = -1;
   return result == 0 ? 0 : errno;
 }
 
+void SaveTemporary::renamed() {
+  m_path.clear();
+  if (m_lockFd >= 0) ::close(m_lockFd);
+  m_lockFd = -1;
+}
+
 void SaveTemporary::remove() {
   ::unlink(m_path.c_str());
   m_path.clear();
-  close();
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
 }

@@ -1,4 +1,4 @@
-// Reading table files, and the errors of reading and writing them.
+// Reading table files: an input opened once, and the table read from it.
 #include "TableFile.h"
 
 #include "ByteCursor.h"
@@ -7,25 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
+#include <new>
+#include <span>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-std::string describe(FileError::Action action, const std::string &path, const std::string &reason) {
-  switch (action) {
-  case FileError::Action::Open:
-    return "Cannot open file " + path + "\n" + reason;
-  case FileError::Action::Read:
-    return "Cannot read file " + path + "\n" + reason;
-  case FileError::Action::Create:
-    break;
-  }
-  return "Cannot create file " + path + "\n" + reason;
-}
 
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 
@@ -34,24 +23,6 @@ constexpr std::size_t kChunk = std::size_t{1} << 20;
 }
 
 } // namespace
-
-FileError::FileError(Action action, std::string path, int error)
-    : FileError(action, std::move(path), std::string(std::strerror(error))) {
-  m_error = error;
-}
-
-FileError::FileError(Action action, std::string path, int error, const std::string &leftBehind)
-    : FileError(action, std::move(path), std::string(std::strerror(error)) + "\n" + leftBehind) {
-  m_error = error;
-}
-
-FileError::FileError(Action action, std::string path, std::string reason)
-    : TableError(describe(action, path, reason)), m_action(action), m_path(std::move(path)),
-      m_reason(std::move(reason)) {}
-
-FileError FileError::notARegularFile(Action action, std::string path) {
-  return FileError(action, std::move(path), std::string("Not a regular file"));
-}
 
 InputFile::InputFile(int fd, bool owned, std::string name) : m_fd(fd), m_owned(owned), m_name(std::move(name)) {}
 
@@ -150,7 +121,8 @@ bool TableFile::readMapped(const TableLayout &layout, TextScanning scanning) {
   const std::size_t size = lead + static_cast<std::size_t>(layout.end());
   void *data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, m_input.m_fd, mapStart);
   if (data == MAP_FAILED) return false;
-  m_mapping = std::unique_ptr<void, Unmap>(data, Unmap{size});
+  m_memory = std::unique_ptr<void, Unmap>(data, Unmap{size});
+  m_mappedFile = true;
 #ifdef MADV_POPULATE_READ
   // Enter the whole mapping in one call rather than one page fault at a time; only advice.
   ::madvise(data, size, MADV_POPULATE_READ);
@@ -160,13 +132,21 @@ bool TableFile::readMapped(const TableLayout &layout, TextScanning scanning) {
   return true;
 }
 
+// The file's bytes in memory of their own, which the read fills: nothing clears it first, and
+// it comes in huge pages where the system offers them (a few dozen page faults for a large
+// table instead of thousands). The reader may give its pages back as the lines are taken.
 void TableFile::readCopy(const TableLayout &layout, TextScanning scanning) {
-  std::string image;
-  image.reserve(static_cast<std::size_t>(layout.end()));
-  adviseHugePages(image.data(), image.capacity());
-  image.resize(static_cast<std::size_t>(layout.end()));
+  const auto size = static_cast<std::size_t>(layout.end());
+  // Whole huge pages, which the system can place on their boundaries: then none of the table's
+  // bytes is left to small pages at either end.
+  const std::size_t mapped = wholeHugePages(size);
+  void *data = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (data == MAP_FAILED) throw std::bad_alloc();
+  m_memory = std::unique_ptr<void, Unmap>(data, Unmap{mapped});
+  adviseHugePages(static_cast<char *>(data), mapped);
+  const std::span<char> image(static_cast<char *>(data), size);
   m_input.readAt(0, image.data(), image.size());
-  m_reader.emplace(std::move(image), m_input.name(), scanning);
+  m_reader.emplace(TableReader::overLentMemory(image, m_input.name(), scanning));
 }
 
 // A stream has no size: it is read header by header, no further than the lengths they state.

@@ -1,44 +1,17 @@
 #pragma once
-// The one way into and out of a table file, for the window and for jmq alike. File names are
-// the bytes the system uses; every failure is a FileError that carries the system's reason.
+// The one way into a table file, for the window and for jmq alike (AtomicWrite.h is the way
+// out). File names are the bytes the system uses; every failure is a FileError that carries the
+// system's reason.
 
+#include "FileError.h"
 #include "TableReader.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <sys/types.h>
-
-// A file that cannot be opened, read or written. what() is the window's report: "Cannot open
-// file NAME", "Cannot read file NAME" or "Cannot create file NAME", then the reason on a line of
-// its own. jmq words it its own way from the parts.
-class FileError : public TableError {
-public:
-  enum class Action { Open, Read, Create };
-  // The reason is the system's description of `error` (an errno value).
-  FileError(Action action, std::string path, int error);
-  // The same, and on a line after the reason what the failure left where.
-  FileError(Action action, std::string path, int error, const std::string &leftBehind);
-  // A reason that no errno value describes.
-  FileError(Action action, std::string path, std::string reason);
-  // A named pipe, a device or a socket where only a regular file will do.
-  static FileError notARegularFile(Action action, std::string path);
-
-  Action action() const { return m_action; }
-  const std::string &path() const { return m_path; }
-  const std::string &reason() const { return m_reason; }
-  // The errno value behind the reason, or 0 when there is none.
-  int error() const { return m_error; }
-
-private:
-  Action m_action;
-  std::string m_path, m_reason;
-  int m_error = 0;
-};
 
 // Which files an input may be.
 enum class InputKinds {
@@ -89,7 +62,7 @@ private:
 
 // How a regular file's bytes are held while the table is read.
 enum class Reading {
-  Copy, // read into memory: the window, which holds the table while it processes events
+  Copy, // read into memory of its own: the window, which holds the table while it processes events
   Map,  // mapped: jmq, which reads large tables straight from the page cache
 };
 
@@ -110,7 +83,7 @@ public:
   TableReader &reader() { return *m_reader; }
   // Whether the reader borrows a mapping of the file: a file that shrinks while it is mapped
   // makes the system raise SIGBUS when the lost pages are read.
-  bool mapped() const { return m_mapping != nullptr; }
+  bool mapped() const { return m_mappedFile; }
 
 private:
   bool readMapped(const TableLayout &layout, TextScanning scanning);
@@ -122,51 +95,12 @@ private:
     void operator()(void *data) const;
   };
   InputFile m_input;
-  std::unique_ptr<void, Unmap> m_mapping; // declared before the reader, which borrows its bytes
+  // The mapping of the file, or the memory it was read into: declared before the reader, which
+  // borrows its bytes.
+  std::unique_ptr<void, Unmap> m_memory;
+  bool m_mappedFile = false;
   std::optional<TableReader> m_reader;
 };
 
 // Whether `path` names an existing file that is not a folder.
 bool isExistingFile(const std::string &path);
-
-// What a write does when its target exists and is not a regular file (a named pipe, a device).
-enum class SpecialTarget {
-  Refuse,       // the window: only regular files are saved into, and a save never blocks
-  WriteThrough, // jmq: `-o /dev/stdout` or a named pipe gets the bytes where it stands
-};
-
-// Replaces the regular file at `path` (or creates it) with `image`, so that it holds the whole
-// old text or the whole new one at every moment, and stays the file it was. The bytes go to a
-// temporary in the same folder (see SaveTemporary.h), which is flushed to the disk; then
-// - usually, the temporary is given the old file's owner, group and mode and renamed over it;
-// - when another name leads to the file (a hard link), or the temporary cannot be given the old
-//   owner or group (only root may give a file away), the bytes are copied into the file itself,
-//   which keeps its inode, owner, group, mode and names; the temporary goes once the file is
-//   flushed.
-// A symbolic link stays a link: the file it names is written. Afterwards the temporaries that
-// killed saves of the same file left behind are removed.
-// Any failure throws FileError(Create) with the system's reason. Until the first byte of the
-// file itself changes, it leaves the old file byte for byte and removes the temporary; a failure
-// of the copy into the file leaves the temporary with the whole new text and says so.
-void writeFileAtomically(const std::string &path, std::string_view image, SpecialTarget special);
-
-// Who may read a file that a write creates (a replaced file keeps its own permissions).
-enum class NewFileAccess {
-  Usual,     // as the user's file-creation mask allows, as for any document
-  OwnerOnly, // private copies of the user's text
-};
-
-// The same for contents made in parts, so that a large file need not be built whole first:
-// `contents` calls `write` with each part in order. An exception from `contents` aborts the
-// replace like a failed write.
-using WritePart = std::function<void(std::string_view part)>;
-void writeFileAtomically(const std::string &path, const std::function<void(const WritePart &write)> &contents,
-                         SpecialTarget special, NewFileAccess access = NewFileAccess::Usual);
-
-// Removes the temporaries that saves killed on the way left in `folder`: every file whose name
-// has the temporaries' form, or only those of the file `targetName` in that folder, and only
-// when no running process holds it. Nothing else is touched: other names, symbolic links (not
-// followed), folders, files that cannot be opened. Failures are passed over. The window calls
-// the first for its recovery folder at start; a save calls the second once it is done.
-void removeLeftTemporaries(const std::string &folder);
-void removeLeftTemporaries(const std::string &folder, std::string_view targetName);

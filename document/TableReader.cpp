@@ -60,19 +60,25 @@ TableLayout locateSections(ByteCursor &cursor, const std::string &fileName) {
 }
 
 TableReader::TableReader(std::string image, std::string fileName, TextScanning scanning)
-    : TableReader(std::move(image), {}, std::move(fileName)) {
+    : TableReader(std::move(image), {}, BorrowedPages::Kept, std::move(fileName)) {
   if (scanning == TextScanning::AtOnce) scanTextsUpTo(count());
 }
 
 TableReader TableReader::overBorrowedImage(std::string_view image, std::string fileName, TextScanning scanning) {
-  TableReader reader({}, image, std::move(fileName));
+  TableReader reader({}, image, BorrowedPages::Kept, std::move(fileName));
+  if (scanning == TextScanning::AtOnce) reader.scanTextsUpTo(reader.count());
+  return reader;
+}
+
+TableReader TableReader::overLentMemory(std::span<char> image, std::string fileName, TextScanning scanning) {
+  TableReader reader({}, {image.data(), image.size()}, BorrowedPages::Releasable, std::move(fileName));
   if (scanning == TextScanning::AtOnce) reader.scanTextsUpTo(reader.count());
   return reader;
 }
 
 // Parses, and prepares the scan of the texts.
-TableReader::TableReader(std::string image, std::string_view borrowed, std::string fileName)
-    : m_image(std::move(image)), m_borrowed(borrowed), m_fileName(std::move(fileName)) {
+TableReader::TableReader(std::string image, std::string_view borrowed, BorrowedPages pages, std::string fileName)
+    : m_image(std::move(image)), m_borrowed(borrowed), m_borrowedPages(pages), m_fileName(std::move(fileName)) {
   parse();
   surveyKeys();
   // Twelve bytes an entry: a large table fills megabytes of new memory here.
@@ -131,13 +137,16 @@ void TableReader::checkScanned(std::size_t last, const char *what) const {
                            std::to_string(m_texts.size()) + " to " + std::to_string(last) + " are not scanned yet");
 }
 
-// Only an image the reader owns is released: a borrowed one belongs to its caller.
+// Only an image the reader owns, or memory lent to it, is released: a borrowed image belongs to
+// its caller.
 void TableReader::releaseEntriesBefore(std::size_t first) {
   // Entries not scanned yet are still to be read.
   first = std::min(first, m_texts.size());
-  if (first <= m_released || !m_borrowed.empty()) return;
+  const bool borrowed = !m_borrowed.empty();
+  if (first <= m_released || (borrowed && m_borrowedPages == BorrowedPages::Kept)) return;
   m_released = first;
-  char *bytes = m_image.data();
+  // Lent memory came as writable memory (overLentMemory) and is viewed as const only here.
+  char *bytes = borrowed ? const_cast<char *>(m_borrowed.data()) : m_image.data();
   releasePages(bytes + keytable.start, first * texttable::kKeyEntrySize);
   if (!m_textsInEntryOrder || first == count()) return;
   // Every later entry's text starts at or after this entry's text.

@@ -102,6 +102,11 @@ public:
   // (a mapped file, for instance): nothing of it is copied.
   static TableReader overBorrowedImage(std::string_view image, std::string fileName,
                                        TextScanning scanning = TextScanning::AtOnce);
+  // The same over memory that the caller lends the reader for its whole life (a file read into
+  // memory of its own): nothing of it is copied, and the pages of entries already taken may be
+  // given back to the system, as for an image the reader owns (releaseEntriesBefore).
+  static TableReader overLentMemory(std::span<char> image, std::string fileName,
+                                    TextScanning scanning = TextScanning::AtOnce);
 
   std::size_t count() const;
   // Entry i as its entry line; lines can be taken one at a time.
@@ -129,7 +134,7 @@ public:
 
   // Says that the lines of entries before `first` have been taken: the reader may give the
   // memory of their key records and texts back to the system, where nothing later can need it
-  // (its own image, texts stored in entry order). A load of a large table thus never holds the
+  // (its own image or lent memory, texts stored in entry order). A load of a large table thus never holds the
   // whole file and all its lines at once. Those entries' lines cannot be read afterwards.
   void releaseEntriesBefore(std::size_t first);
 
@@ -181,7 +186,9 @@ private:
   void checkReadable(std::size_t first, std::size_t last, const char *what) const;
   void checkScanned(std::size_t last, const char *what) const;
 
-  TableReader(std::string image, std::string_view borrowed, std::string fileName);
+  // Whether the pages of a borrowed image may be given back.
+  enum class BorrowedPages { Kept, Releasable };
+  TableReader(std::string image, std::string_view borrowed, BorrowedPages pages, std::string fileName);
   KeyEntry entry(std::size_t i) const;
   static std::size_t lineLength(const KeyEntry &key, std::uint32_t textLength) {
     return 1 + texttable::nameOf(key).size() + 2 + textLength;
@@ -200,6 +207,7 @@ private:
   };
   std::string m_image;
   std::string_view m_borrowed; // used in place of m_image when it is not empty
+  BorrowedPages m_borrowedPages = BorrowedPages::Kept;
   std::string m_fileName;
   Span keytable; // the whole records of the key section
   Span m_textData;

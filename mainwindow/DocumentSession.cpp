@@ -3,13 +3,14 @@
 
 #include "DocumentSession.h"
 
+#include "AtomicWrite.h"
 #include "BufferLines.h"
 #include "CodePageGuess.h"
 #include "FileNames.h"
 #include "LocalFiles.h"
 #include "RecoveryKeeper.h"
+#include "TableBuilder.h"
 #include "TableReader.h"
-#include "TableWriter.h"
 #include "model/LineBuffer.h"
 
 #include <algorithm>
@@ -86,15 +87,27 @@ void DocumentSession::readLines(TableReader &reader, const LoadProgress &progres
   m_lines.load(std::move(lines));
 }
 
-bool DocumentSession::mayOverwrite(const QString &target) {
-  if (!m_watch->follows(target) || !m_watch->otherVersionOnDisk()) return true;
-  return m_prompts.confirmOverwriteChanged(target) == prompts::OverwriteAnswer::Replace;
+// The version a save may replace is the one on disk when it begins: the one this window loaded
+// or saved, or another that the user agreed to replace. Another one that lands while the table
+// is written stops the replace until the user has answered.
+DocumentSession::SaveOutcome DocumentSession::save(const QString &target, const TableBuilder &table) {
+  // A failure leaves the old file as it was and the document modified: the report says why.
+  AtomicWrite write(localPath(target));
+  const FileIdentity &onDisk = write.before();
+  const bool replacesAnother = m_watch->follows(target) && onDisk.exists && onDisk != m_watch->known();
+  if (replacesAnother && !mayReplaceOtherVersion(target)) return SaveOutcome::OtherVersionKept;
+  write.write(table.parts());
+  if (write.replaceIfStill(onDisk) == AtomicWrite::Outcome::FileChanged) {
+    if (!mayReplaceOtherVersion(target)) return SaveOutcome::OtherVersionKept;
+    write.replace();
+  }
+  // What this save wrote, even when another program's version has taken its place since.
+  becomeCurrent(target, FileStamp{write.written()}, LinesState::Saved);
+  return SaveOutcome::Written;
 }
 
-void DocumentSession::save(const QString &target, const TableBuilder &table) {
-  // A failure leaves the old file as it was and the document modified: the report says why.
-  writeFileAtomically(localPath(target), table, SpecialTarget::Refuse);
-  becomeCurrent(target, FileStamp::of(target), LinesState::Saved);
+bool DocumentSession::mayReplaceOtherVersion(const QString &target) {
+  return m_prompts.confirmOverwriteChanged(target) == prompts::OverwriteAnswer::Replace;
 }
 
 std::string DocumentSession::chooseCodePage(codepage::Id id) {

@@ -66,12 +66,13 @@ public:
   // change. Throws FileError or TableError with the reason; the lines and the current file then
   // stay as they were.
   std::vector<EntryChange> open(const QString &fileName, const LoadProgress &progress);
-  // Whether `target` may be written: asks first when it is the current file and another
-  // program has put another version in its place since it was loaded or saved here.
-  bool mayOverwrite(const QString &target);
-  // Writes the built table under `target` and makes it the current file. Throws FileError
-  // with the reason; the old file then stays whole and the document modified.
-  void save(const QString &target, const TableBuilder &table);
+  // Writes the built table under `target` and makes it the current file, unless the user keeps
+  // another program's version of it: asked before the write when `target` is the current file
+  // and another version stands in its place, and when one lands while the table is written
+  // (then the written table waits, whole, for the answer). Throws FileError with the reason;
+  // the old file then stays whole and the document modified.
+  enum class SaveOutcome { Written, OtherVersionKept };
+  SaveOutcome save(const QString &target, const TableBuilder &table);
   // The lines are an unnamed document now (New).
   void startUnnamed();
   // The user gave the unsaved edits up: their recovery copy goes.
@@ -116,6 +117,8 @@ private:
   enum class LinesState { Saved, Unsaved };
   // This is now the document: `fileName` (empty: unnamed) in version `version`.
   void becomeCurrent(const QString &fileName, const FileStamp &version, LinesState state);
+  // Asks whether a save may replace the version of `target` that another program put there.
+  bool mayReplaceOtherVersion(const QString &target);
   void readLines(TableReader &reader, const LoadProgress &progress);
   void setCodePage(codepage::Id id);
   // The code page of the table `fileName` just read into the lines.

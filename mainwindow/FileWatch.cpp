@@ -7,19 +7,7 @@
 
 #include <algorithm>
 
-#include <sys/stat.h>
-
-FileStamp FileStamp::of(const QString &path) {
-  struct stat info {};
-  if (path.isEmpty() || ::stat(localPath(path).c_str(), &info) != 0) return {};
-  FileStamp stamp;
-  stamp.exists = true;
-  stamp.device = static_cast<std::uint64_t>(info.st_dev);
-  stamp.inode = static_cast<std::uint64_t>(info.st_ino);
-  stamp.size = static_cast<std::int64_t>(info.st_size);
-  stamp.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-  return stamp;
-}
+FileStamp FileStamp::of(const QString &path) { return {FileIdentity::of(localPath(path))}; }
 
 FileWatch::FileWatch(QObject *parent) : QObject(parent), m_watcher(new QFileSystemWatcher(this)) {
   // A file replaced by renaming drops out of the watch: follow the new one. The folder's
@@ -55,12 +43,6 @@ void FileWatch::watchAgain() {
 
 bool FileWatch::follows(const QString &path) const {
   return !m_path.isEmpty() && filenames::absoluteName(path) == m_path;
-}
-
-bool FileWatch::otherVersionOnDisk() const {
-  if (m_path.isEmpty()) return false;
-  const FileStamp now = FileStamp::of(m_path);
-  return now.exists && now != m_known;
 }
 
 FileWatch::News FileWatch::takeNews() {

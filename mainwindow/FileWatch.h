@@ -6,24 +6,17 @@
 // counts: watchers miss changes (a file replaced by renaming another over it, network file
 // systems), so the window also compares stamps on its own, on activation and before a save.
 
+#include "FileIdentity.h"
+
 #include <QObject>
 #include <QString>
 
-#include <cstdint>
-
 class QFileSystemWatcher;
 
-// What the file system says of a file at one moment. Two stamps differ when the file was
-// written (size or modification time), replaced (device or inode) or removed.
-struct FileStamp {
-  bool exists = false;
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  std::int64_t size = 0;
-  std::int64_t modifiedNs = 0;
-
+// What the file system says of a file at one moment (see FileIdentity), for a file the window
+// names.
+struct FileStamp : FileIdentity {
   static FileStamp of(const QString &path);
-  bool operator==(const FileStamp &) const = default;
 };
 
 class FileWatch : public QObject {
@@ -40,10 +33,6 @@ public:
   bool follows(const QString &path) const;
   // The version of the followed file that the window holds.
   const FileStamp &known() const { return m_known; }
-
-  // Whether the file exists in another version than the one the window holds: a save would
-  // replace another program's work.
-  bool otherVersionOnDisk() const;
 
   // A difference from the held version that has not been reported yet. Once taken, the same
   // state of the file is not reported again; a further change is.

@@ -4,7 +4,7 @@
 // session asks through the same prompts.
 //
 // Only the user's own commands ask (Open, Save, a reload the user chose, a start that finds
-// left edits); what another program did to the file is shown inside the window (FileNotice).
+// left edits); what another program did to the file is shown inside the window (NoticeBar).
 
 #include <QDateTime>
 #include <QString>

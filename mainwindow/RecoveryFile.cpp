@@ -1,9 +1,9 @@
 #include "RecoveryFile.h"
 
+#include "AtomicWrite.h"
 #include "ByteCursor.h"
 #include "FileNames.h"
 #include "LittleEndian.h"
-#include "TableFile.h"
 
 #include <QFile>
 
@@ -66,34 +66,35 @@ void writeLines(const WritePart &write, const RecoveryCopy &copy) {
   write(chunk);
 }
 
+// The value of a step of the cursor, checked at once: a copy cut short says in which field, and
+// no later field is read from the bytes of one that was cut.
+template <class T> T whole(std::optional<T> value, const QString &path, const char *field) {
+  if (!value) fail(path, std::string("cut off in ") + field);
+  return *std::move(value);
+}
+
 // Reads the header; the cursor then stands on the first line.
 RecoveryCopy parseHeader(ByteCursor &cursor, const QString &path, std::uint64_t &lineCount) {
   const auto magic = cursor.take(kMagic.size());
   if (!magic || (*magic != kMagic && *magic != kFirstMagic)) fail(path, "not a recovery copy of this program");
-  const auto nameBytes = cursor.readU32();
-  if (!nameBytes) fail(path, "cut off in its header");
-  if (*nameBytes > kMaxNameBytes) fail(path, "its file name is " + std::to_string(*nameBytes) + " bytes long");
-  const auto name = cursor.take(*nameBytes);
-  const auto exists = cursor.readU8();
-  const auto device = cursor.readU64(), inode = cursor.readU64(), size = cursor.readU64(), modified = cursor.readU64();
+  const std::uint32_t nameBytes = whole(cursor.readU32(), path, "the length of its file name");
+  if (nameBytes > kMaxNameBytes) fail(path, "its file name is " + std::to_string(nameBytes) + " bytes long");
   RecoveryCopy copy;
+  copy.fileName = filenames::fromBytes(whole(cursor.take(nameBytes), path, "its file name"));
+  constexpr const char *kVersion = "the version of its table";
+  copy.base.exists = whole(cursor.readU8(), path, kVersion) != 0;
+  copy.base.device = whole(cursor.readU64(), path, kVersion);
+  copy.base.inode = whole(cursor.readU64(), path, kVersion);
+  copy.base.size = static_cast<std::int64_t>(whole(cursor.readU64(), path, kVersion));
+  copy.base.modifiedNs = static_cast<std::int64_t>(whole(cursor.readU64(), path, kVersion));
   if (*magic == kMagic) {
-    const auto nameLength = cursor.readU8();
-    const auto codePage = nameLength ? cursor.take(*nameLength) : std::nullopt;
-    if (!codePage) fail(path, "cut off in its header");
-    const auto id = codepage::CodePage::byName(*codePage);
-    if (!id) fail(path, "its code page \"" + *codePage + "\" is none that this program knows");
+    const std::uint8_t nameLength = whole(cursor.readU8(), path, "its code page");
+    const std::string codePage = whole(cursor.take(nameLength), path, "its code page");
+    const auto id = codepage::CodePage::byName(codePage);
+    if (!id) fail(path, "its code page \"" + codePage + "\" is none that this program knows");
     copy.codePage = *id;
   }
-  const auto count = cursor.readU64();
-  if (!name || !exists || !device || !inode || !size || !modified || !count) fail(path, "cut off in its header");
-  copy.fileName = filenames::fromBytes(*name);
-  copy.base.exists = *exists != 0;
-  copy.base.device = *device;
-  copy.base.inode = *inode;
-  copy.base.size = static_cast<std::int64_t>(*size);
-  copy.base.modifiedNs = static_cast<std::int64_t>(*modified);
-  lineCount = *count;
+  lineCount = whole(cursor.readU64(), path, "its line count");
   return copy;
 }
 

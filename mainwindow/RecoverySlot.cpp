@@ -1,7 +1,7 @@
 #include "RecoverySlot.h"
 
 #include "FileNames.h"
-#include "TableFile.h"
+#include "SaveTemporary.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,7 +13,7 @@
 #include "RQV_progressbar.h"
 #include "StatusLine.h"
 #include "TSynEdit.h"
-#include "TableWriter.h"
+#include "TableBuilder.h"
 #include "model/EditorModel.h"
 
 #include <QAction>
@@ -206,9 +206,8 @@ TForm1::SaveResult TForm1::savefile(const QString &fileName) {
   if (target != fileName && target != currentfile() && isExistingFile(target) &&
       prompts.confirmReplace(target) == OverwriteAnswer::Keep)
     return SaveResult::Cancelled;
-  if (!m_session->mayOverwrite(target)) return SaveResult::Cancelled;
   try {
-    m_session->save(target, table);
+    if (m_session->save(target, table) == DocumentSession::SaveOutcome::OtherVersionKept) return SaveResult::Cancelled;
   } catch (const std::exception &error) {
     // The error report says it in full; the status line keeps it on one line.
     const QString reason = QString::fromUtf8(error.what()).replace(QLatin1Char('\n'), QLatin1Char(' '));

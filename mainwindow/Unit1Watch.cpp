@@ -1,6 +1,6 @@
 // TForm1 and the other programs that change its current file: a notice above the editor says
 // what happened and offers a reload, without taking the keyboard; a save asks before it replaces
-// another program's version (DocumentSession::mayOverwrite).
+// another program's version (DocumentSession::save).
 
 #include "Unit1.h"
 

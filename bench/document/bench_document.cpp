@@ -1,9 +1,12 @@
 // The document core on a table of 1,000,000 entries with texts of about 20 characters, each
-// step measured against one memcpy of the file's bytes in the same run. Also times
+// step measured against one memcpy of the file's bytes in the same run, and the first load of
+// the table in a new process against a copy of its bytes into new memory (bench_first_load.cpp). Also times
 // `jmq dump --raw` of that table against `cat` of the same file, both as processes, checks a
 // table of the same size whose entries share long texts against it, times `jmq dump` of a table
 // of upper-half letters in windows-1251 against windows-1252, and reports the peak memory of
 // `jmq check` and `jmq dump --raw` against the file's size.
+#include "BlockRoom.h"
+#include "FirstLoad.h"
 #include "LineCheck.h"
 #include "LineStore.h"
 #include "MemoryAdvice.h"
@@ -119,17 +122,6 @@ void BM_MemcpyToNewPages(benchmark::State &state) {
     munmap(fresh, image.size());
   }
 }
-
-// The room of the editor's block, as the window gives it to the reader.
-class Room final : public LineRoom {
-public:
-  explicit Room(LoadedLines &lines) : m_lines(lines) {}
-  char *room(std::size_t bytes) override { return m_lines.room(bytes); }
-  void take(std::span<const std::size_t> lengths) override { m_lines.take(lengths); }
-
-private:
-  LoadedLines &m_lines;
-};
 
 // Loading as the editor's window loads: the image is handed over as a copied TableFile hands
 // it over (in a buffer advised to use huge pages, moved in, not copied), and its lines written
@@ -316,6 +308,7 @@ std::vector<double> loadRatiosOfProcesses() {
 
 int main(int argc, char **argv) {
   if (argc == 4 && std::string_view(argv[1]) == "--peak-memory") return measurePeakMemory(argv[2], argv[3]);
+  if (argc == 4 && std::string_view(argv[1]) == kFirstLoadChild) return firstLoadChild(argv[2], argv[3]);
   const bool loadRatioChild = argc >= 2 && std::strcmp(argv[1], kLoadRatioChild) == 0;
   std::string filter = "--benchmark_filter=^BM_(Memcpy|LoadLines)/";
   if (loadRatioChild) argv[1] = filter.data();
@@ -338,6 +331,7 @@ int main(int argc, char **argv) {
     return 0;
   }
   const auto [checkKiB, dumpKiB] = peakMemoryKiB(table().path);
+  reportFirstLoads(table().path);
   std::remove(table().path.c_str());
   const auto ratio = [&](const char *name, const char *base, double limit) {
     const auto t = reporter.times.find(name), b = reporter.times.find(base);

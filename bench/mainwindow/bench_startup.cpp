@@ -16,6 +16,7 @@
 // the text bytes) and for a 10,000,000-entry table generated here (peak memory: at most the
 // empty window's plus 3x the text bytes).
 
+#include "AtomicWrite.h"
 #include "CodePageGuess.h"
 #include "TSynEdit.h"
 #include "LineSource.h"
@@ -136,6 +137,10 @@ double windowStartMs(const QString &path) {
   return ms;
 }
 
+// The best times of the last run of BM_StartWithMillionEntries, for the line after the
+// benchmarks: -1 until it ran.
+double g_coreMs = -1, g_windowMs = -1;
+
 void BM_StartWithMillionEntries(benchmark::State &state) {
   QTemporaryDir dir;
   const QString path = bigTable(dir);
@@ -158,6 +163,8 @@ void BM_StartWithMillionEntries(benchmark::State &state) {
   state.counters["core_ms"] = core;
   state.counters["window_ms"] = window;
   state.counters["ratio"] = window / core;
+  g_coreMs = core;
+  g_windowMs = window;
 }
 BENCHMARK(BM_StartWithMillionEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -331,6 +338,9 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (g_coreMs > 0)
+    std::printf("\nthe window's open of 1,000,000 entries %.1f ms / the core's load %.1f ms: %.2fx (limit 2x) %s\n",
+                g_windowMs, g_coreMs, g_windowMs / g_coreMs, g_windowMs <= 2 * g_coreMs ? "ok" : "OVER");
   reportCodePageGuess();
   reportWindowMemory();
   return 0;

@@ -1,8 +1,14 @@
 #include "LineStore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <utility>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 using linestore::kMaxChunk;
 using linestore::kMinChunk;
@@ -36,6 +42,21 @@ void readLines(const std::vector<SharedChunk> &chunks, const std::vector<std::si
   }
 }
 
+// A large block is written once, front to back, right after it is taken. Through pages of 4 KiB
+// that is a page fault for every 4 KiB, which costs more than writing the bytes: a million lines
+// fill 30 MB. So the system is asked to back a large block with huge pages where it offers
+// them: a few dozen faults instead of thousands. Only advice: refused, the block works as before.
+void adviseHugePages([[maybe_unused]] char *block, [[maybe_unused]] std::size_t size) {
+#ifdef __linux__
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  if (size < kHugePage) return;
+  // From the start of the block's first page: the system backs the 2 MiB stretches inside.
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(block) & ~(page - 1);
+  madvise(reinterpret_cast<void *>(begin), reinterpret_cast<std::uintptr_t>(block) + size - begin, MADV_HUGEPAGE);
+#endif
+}
+
 } // namespace
 
 // ---- LoadedLines ---------------------------------------------------------------------------
@@ -48,6 +69,7 @@ void LoadedLines::reserve(std::size_t lines, std::size_t bytes) {
 
 void LoadedLines::growTo(std::size_t capacity) {
   auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+  adviseHugePages(bytes.get(), capacity);
   std::copy_n(m_bytes.get(), m_used, bytes.get());
   m_bytes = std::move(bytes);
   m_capacity = capacity;

@@ -175,6 +175,22 @@ TEST_F(Cli, BuildThatFailsWritesNothing) {
   EXPECT_EQ(unwritable.err, "jmq: " + target + ": cannot create the file: No such file or directory\n");
 }
 
+// Plain ASCII lines are looked at eight bytes at a time: a carriage return is refused in every
+// place of a word, not only in the bytes after the last whole word.
+TEST_F(Cli, BuildRefusesACarriageReturnInEveryPlaceOfALine) {
+  put("out.jmq", "old");
+  const std::string text = "abcdefghijklmnop";
+  // Not the last place: a carriage return there ends the line as Windows text does.
+  for (std::size_t at = 0; at + 1 < text.size(); ++at) {
+    std::string line = "[B] " + text;
+    line[4 + at] = '\r';
+    SCOPED_TRACE("at byte " + std::to_string(4 + at));
+    const Result r = jmq({"build", "-o", path("out.jmq"), "-"}, "[A] a\n" + line + "\n");
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_EQ(get("out.jmq"), "old");
+  }
+}
+
 TEST_F(Cli, BuildOntoAFullDiskFailsWithTheReasonAndKeepsTheOldTable) {
   SmallTmpfs disk(64 * 1024);
   if (!disk.mounted()) GTEST_SKIP() << disk.skipReason();

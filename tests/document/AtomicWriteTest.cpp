@@ -1,16 +1,19 @@
 // Writing table files: the replace in one step, and every road on which it fails. A failed
 // write must leave the old file byte for byte and nothing else behind.
+#include "AtomicWrite.h"
 #include "Files.h"
 #include "SaveFailures.h"
 #include "SmallTmpfs.h"
-#include "TableFile.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace savefailures;
 using testfiles::contents;
@@ -140,4 +143,64 @@ TEST(AtomicWrite, ALinkStaysALinkAndPermissionsCarryOver) {
   ASSERT_EQ(::stat(dir.path("real.jmq").c_str(), &real), 0);
   EXPECT_EQ(real.st_mode & 07777, 0640u);
   EXPECT_EQ(dir.names(), (std::set<std::string>{"real.jmq", "link.jmq"}));
+}
+
+// Saving through a symbolic link whose file does not exist yet creates that file, wherever the
+// links lead; the links stay links.
+TEST(AtomicWrite, ADanglingLinkGetsItsFileCreated) {
+  TempDir dir;
+  ASSERT_TRUE(dir.valid());
+  ASSERT_EQ(::mkdir(dir.path("sub").c_str(), 0755), 0);
+  struct Case {
+    const char *what;
+    std::vector<std::pair<std::string, std::string>> links; // name, what it points at
+    std::string created;                                    // "" when the save fails
+  };
+  const Case cases[] = {
+      {"relative", {{"link.jmq", "new.jmq"}}, "new.jmq"},
+      {"into a folder", {{"link.jmq", "sub/new.jmq"}}, "sub/new.jmq"},
+      {"absolute", {{"link.jmq", dir.path("sub/abs.jmq")}}, "sub/abs.jmq"},
+      {"relative to the link's folder", {{"sub/link.jmq", "../up.jmq"}}, "up.jmq"},
+      {"a chain", {{"link.jmq", "sub/second"}, {"sub/second", "end.jmq"}}, "sub/end.jmq"},
+      {"into a missing folder", {{"link.jmq", "none/new.jmq"}}, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto &[name, to] : c.links) ASSERT_EQ(::symlink(to.c_str(), dir.path(name).c_str()), 0);
+    const std::string link = dir.path(c.links.front().first);
+    EXPECT_EQ(failureOf(link, "new"), c.created.empty() ? "No such file or directory" : "");
+    for (const auto &[name, to] : c.links) {
+      struct stat info {};
+      EXPECT_EQ(::lstat(dir.path(name).c_str(), &info), 0);
+      EXPECT_TRUE(S_ISLNK(info.st_mode)) << name << " is no longer a link";
+    }
+    if (!c.created.empty()) {
+      EXPECT_EQ(contents(dir.path(c.created)), "new");
+      EXPECT_EQ(contents(link), "new");
+      ASSERT_EQ(::unlink(dir.path(c.created).c_str()), 0);
+    }
+    for (const auto &[name, to] : c.links) ASSERT_EQ(::unlink(dir.path(name).c_str()), 0);
+    EXPECT_EQ(dir.names(), std::set<std::string>{"sub"});
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path("sub")));
+  }
+}
+
+// A large file goes out a slice at a time: every part, longer than a slice or not, is written
+// once, whole and in order, and the file has exactly their size.
+TEST(AtomicWrite, PartsLongerThanASliceAreWrittenOnceEach) {
+  TempDir dir;
+  ASSERT_TRUE(dir.valid());
+  const std::string path = dir.path("t.jmq");
+  // Bytes that differ from slice to slice, so that a slice written twice or out of place shows.
+  const auto numbered = [](std::size_t size, char seed) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + i * 7 + i / 4096);
+    return bytes;
+  };
+  const std::string big = numbered((std::size_t{8} << 20) + 3, 'a'), small = numbered(5, 'x'),
+                    larger = numbered((std::size_t{17} << 20) + 11, 'k');
+  const std::array<std::string_view, 3> parts = {big, small, larger};
+  writeFileAtomically(path, parts, SpecialTarget::Refuse);
+  EXPECT_EQ(std::filesystem::file_size(path), big.size() + small.size() + larger.size());
+  EXPECT_TRUE(contents(path) == big + small + larger) << "the file differs from its parts";
 }

@@ -1,10 +1,10 @@
 // The temporaries of saves that were killed on the way: cleared away at the next save of the
 // file, or from a whole folder, and only while no living process holds them.
+#include "AtomicWrite.h"
 #include "Files.h"
 #include "ForkedChild.h"
 #include "InjectedFileCalls.h"
 #include "SaveTemporary.h"
-#include "TableFile.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // test says, through the injected file calls.
 
 #include "InjectedFileCalls.h"
-#include "TableFile.h"
+#include "AtomicWrite.h"
 
 #include <gtest/gtest.h>
 

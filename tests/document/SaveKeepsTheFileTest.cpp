@@ -1,12 +1,12 @@
 // A save keeps what the file was: its owner, group and mode, also when root saves it, and every
 // name that leads to it. Where a rename cannot keep them, the text is written into the file
 // itself, and a failure there leaves the whole new text in the temporary.
+#include "AtomicWrite.h"
 #include "Files.h"
 #include "ForkedChild.h"
 #include "SaveFailures.h"
 #include "SaveTemporary.h"
 #include "SmallTmpfs.h"
-#include "TableFile.h"
 
 #include <gtest/gtest.h>
 

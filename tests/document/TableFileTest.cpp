@@ -2,6 +2,7 @@
 // same messages for a damaged table whichever way it comes in.
 #include "Files.h"
 #include "InjectedFileCalls.h"
+#include "StringRoom.h"
 #include "TableBytes.h"
 #include "TableFile.h"
 
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -234,5 +236,34 @@ TEST(TableFile, FailedReadsSayWhy) {
     FedPipe feeder(dir.path("p"), kTable, 0);
     EXPECT_EQ(messageOf([&] { TableFile(InputFile::open(dir.path("p"), InputKinds::Any), Reading::Map); }),
               "Cannot read file " + dir.path("p") + "\nInput/output error");
+  }
+}
+
+// The window reads a table into memory of the table file's own and gives it back as the lines
+// are taken: what is still to be read stays, also the text of an earlier entry that the last
+// one points back at.
+TEST(TableFile, ACopyGivesItsMemoryBackAsTheLinesAreTakenAndReadsEveryLine) {
+  TempDir dir;
+  ASSERT_TRUE(dir.valid());
+  constexpr std::size_t kEntries = 100'000;
+  for (const bool lastPointsBack : {false, true}) {
+    SCOPED_TRACE(lastPointsBack ? "the last entry shares the first text" : "texts in entry order");
+    std::string keys, texts;
+    for (std::size_t i = 0; i < kEntries; ++i) {
+      const bool shared = lastPointsBack && i + 1 == kEntries;
+      keys += key(shared ? 0 : static_cast<std::uint32_t>(texts.size()), "K" + std::to_string(i % 1000));
+      if (!shared) texts += text("text of entry " + std::to_string(i) + std::string(40, 'x'));
+    }
+    const std::string image = file(keys, texts);
+    ASSERT_GT(image.size(), std::size_t{8} << 20) << "the table spans several huge pages";
+    ASSERT_TRUE(put(dir.path("t.jmq"), image));
+    TableFile table(InputFile::open(dir.path("t.jmq"), InputKinds::RegularFilesOnly), Reading::Copy,
+                    TextScanning::WithTheLines);
+    StringRoom room;
+    for (std::size_t first = 0; first < kEntries; first += 512) {
+      table.reader().writeLines(room, first, std::min(kEntries, first + 512));
+      table.reader().releaseEntriesBefore(first + 512);
+    }
+    EXPECT_TRUE(room.lines() == TableReader(image, "t.jmq").lines());
   }
 }

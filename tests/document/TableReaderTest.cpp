@@ -120,30 +120,31 @@ TEST(TableReader, WritesLinesInBatchesIntoARoom) {
   EXPECT_THROW(reader.writeLines(room, 600, 701), std::out_of_range);
 }
 
-// Releasing the memory of entries already taken: what is released cannot be read, what is
-// left reads as before, also when a later entry points back at an earlier entry's text.
+// Releasing the memory of entries already taken (in whole huge pages, so the table spans many):
+// what is released cannot be read, what is left reads as before, also when a later entry points
+// back at an earlier entry's text.
 TEST(TableReader, ReleasedEntriesAreGoneAndTheRestReadsTheSame) {
   for (const bool sharedText : {false, true}) {
     SCOPED_TRACE(sharedText ? "the last entry shares an earlier text" : "texts in entry order");
-    const std::string image = longTable(20'000, sharedText);
+    const std::string image = longTable(100'000, sharedText);
     const std::vector<std::string> expected = TableReader(image, "t.jmq").lines();
     TableReader reader(image, "t.jmq");
-    reader.releaseEntriesBefore(15'000);
+    reader.releaseEntriesBefore(75'000);
     std::string out;
-    EXPECT_THROW(reader.appendLine(out, 14'999), std::out_of_range);
+    EXPECT_THROW(reader.appendLine(out, 74'999), std::out_of_range);
     StringRoom room;
-    EXPECT_THROW(reader.writeLines(room, 0, 20'000), std::out_of_range);
-    reader.writeLines(room, 15'000, 20'000);
-    EXPECT_EQ(room.lines(), std::vector<std::string>(expected.begin() + 15'000, expected.end()));
-    reader.releaseEntriesBefore(20'000);
+    EXPECT_THROW(reader.writeLines(room, 0, 100'000), std::out_of_range);
+    reader.writeLines(room, 75'000, 100'000);
+    EXPECT_EQ(room.lines(), std::vector<std::string>(expected.begin() + 75'000, expected.end()));
+    reader.releaseEntriesBefore(100'000);
     EXPECT_EQ(reader.lineBytes(), TableReader(image, "t.jmq").lineBytes());
 
     // Scanned with the lines, as the window loads: the memory behind the load is given back as
     // it goes, and the entry that points back at an earlier text still reads it.
     TableReader loading(image, "t.jmq", TextScanning::WithTheLines);
     StringRoom all;
-    for (std::size_t first = 0; first < 20'000; first += 512) {
-      loading.writeLines(all, first, std::min<std::size_t>(20'000, first + 512));
+    for (std::size_t first = 0; first < 100'000; first += 512) {
+      loading.writeLines(all, first, std::min<std::size_t>(100'000, first + 512));
       loading.releaseEntriesBefore(first + 512);
     }
     EXPECT_EQ(all.lines(), expected);

@@ -1,6 +1,10 @@
 // Saving: the file layout and forced names.
+#include "AtomicWrite.h"
+#include "Files.h"
 #include "LineCheck.h"
+#include "TableBuilder.h"
 #include "TableBytes.h"
+#include "TableFile.h"
 #include "TableReader.h"
 #include "TableWriter.h"
 
@@ -77,17 +81,22 @@ TEST(TableWriter, ChecksAndBuildsInOnePass) {
 }
 
 // Enough entries that the key section and the text data outgrow their first buffers several
-// times: every entry reads back as it went in.
-TEST(TableWriter, ALargeTableReadsBackWhole) {
+// times, and that the text data is longer than the slices a file is written in: every entry
+// reads back as it went in, from a file of exactly the table's size.
+TEST(TableWriter, ALargeTableReadsBackWholeFromItsFile) {
   std::vector<std::string> lines;
-  for (int i = 0; i < 300000; ++i) lines.push_back("[K" + std::to_string(i % 100000) + "] " + std::string(i % 23 + 1, 'a' + i % 26));
+  for (int i = 0; i < 300000; ++i) lines.push_back("[K" + std::to_string(i % 100000) + "] " + std::string(i % 41 + 1, 'a' + i % 26));
   TableBuilder builder;
   for (const std::string &line : lines) builder.addLine(line);
   ASSERT_EQ(builder.finish(), std::vector<std::string>{});
-  std::string image;
-  for (const std::string_view part : builder.parts()) image += part;
-  EXPECT_EQ(image.size(), builder.size());
-  EXPECT_TRUE(TableReader(image, "t").lines() == lines);
+  ASSERT_GT(builder.parts()[1].size(), std::size_t{8} << 20);
+  testfiles::TempDir dir;
+  ASSERT_TRUE(dir.valid());
+  const std::string path = dir.path("t.jmq");
+  writeFileAtomically(path, builder.parts(), SpecialTarget::Refuse);
+  EXPECT_EQ(std::filesystem::file_size(path), builder.size());
+  const TableFile table(InputFile::open(path, InputKinds::RegularFilesOnly), Reading::Copy);
+  EXPECT_TRUE(table.reader().lines() == lines);
 }
 
 TEST(TableWriter, RefusesDocumentsBeyondTheFormatsThirtyTwoBitLimits) {

@@ -3,13 +3,16 @@
 
 #include "WindowFixture.h"
 
+#include "InjectedFileCalls.h"
 #include "TableWriter.h"
 #include "model/EditorModel.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QPushButton>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using ChangesOnDisk = WindowFixture;
 using Answer = TForm1::OverwriteAnswer;
@@ -108,6 +112,88 @@ TEST_F(ChangesOnDisk, SaveAsksBeforeReplacingAnotherProgramsVersionAndKeepsItByD
     EXPECT_EQ(overwriteChangedAsked.size(), 2);
     EXPECT_EQ(readBytes(file), table({"xy[A] a"}));
   }
+}
+
+namespace {
+
+// Another program puts its version in place of the file while a save is held at one of its
+// steps: inside the flush of the save's own temporary, or right after its rename.
+struct OtherProgramDuringSave {
+  static inline QString file;
+  static inline std::string theirs;
+  static inline bool acted = false;
+
+  // The next act puts `bytes` in place of `table`.
+  static void arm(const QString &table, const std::string &bytes) {
+    file = table;
+    theirs = bytes;
+    acted = false;
+  }
+  static void act() {
+    acted = true;
+    otherProgramWrites(file, theirs, Rewrite::RenamedOverSameSizeAndTime);
+  }
+  // Only the temporary of this file's save: a recovery copy is flushed too.
+  static int fsyncOfTheSave(int fd) {
+    const QString name = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+    if (!acted && QFileInfo(name).fileName().startsWith("." + QFileInfo(file).fileName() + ".new-")) act();
+    return ::fsync(fd);
+  }
+  static int renameThenAct(const char *from, const char *to) {
+    const int result = ::rename(from, to);
+    if (!acted && QFile::decodeName(to) == file) act();
+    return result;
+  }
+};
+
+} // namespace
+
+// The version on disk is compared again just before the save's rename: one that landed while
+// the table was written and flushed is not replaced unasked, and Keep leaves it and the edits
+// unsaved, with nothing of the save left beside it.
+TEST_F(ChangesOnDisk, AVersionThatLandsWhileASaveWritesIsNotReplacedUnasked) {
+  for (const Answer answer : {Answer::Keep, Answer::Replace}) {
+    SCOPED_TRACE(answer == Answer::Keep ? "kept" : "replaced");
+    const QString file = writeTable("t.jmq", {"[A] a"});
+    form->openfile(file);
+    edit("x");
+    overwriteChangedAsked.clear();
+    overwriteChangedAnswer = answer;
+    {
+      InjectedFileCalls injected;
+      OtherProgramDuringSave::arm(file, table({"[A] theirs"}));
+      injected.calls().fsync = OtherProgramDuringSave::fsyncOfTheSave;
+      action("FileSaveItem")->trigger();
+      ASSERT_TRUE(OtherProgramDuringSave::acted);
+    }
+    EXPECT_EQ(overwriteChangedAsked, QStringList{file});
+    const bool kept = answer == Answer::Keep;
+    EXPECT_EQ(readBytes(file), kept ? table({"[A] theirs"}) : table({"x[A] a"}));
+    EXPECT_EQ(model().buffer().modified(), kept);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.jmq"});
+  }
+}
+
+// The version a save made current is the one it wrote: another program's version that lands
+// right after the rename is another version, and the next save asks before replacing it.
+TEST_F(ChangesOnDisk, AVersionThatLandsRightAfterASaveIsNotTakenForTheSavesOwn) {
+  const QString file = writeTable("t.jmq", {"[A] a"});
+  form->openfile(file);
+  edit("x");
+  {
+    InjectedFileCalls injected;
+    OtherProgramDuringSave::arm(file, table({"[A] theirs"}));
+    injected.calls().rename = OtherProgramDuringSave::renameThenAct;
+    action("FileSaveItem")->trigger();
+    ASSERT_TRUE(OtherProgramDuringSave::acted);
+  }
+  EXPECT_TRUE(overwriteChangedAsked.isEmpty());
+  EXPECT_FALSE(model().buffer().modified());
+  edit("y");
+  overwriteChangedAnswer = Answer::Keep;
+  action("FileSaveItem")->trigger();
+  EXPECT_EQ(overwriteChangedAsked, QStringList{file});
+  EXPECT_EQ(readBytes(file), table({"[A] theirs"}));
 }
 
 // However often another program rewrites the file, the window shows one notice and asks

@@ -313,11 +313,11 @@ TEST_F(FileCommands, SaveWhereANamedPipeStandsIsRefusedWithoutBlocking) {
   // A reader waits on the pipe, so that a save that wrongly wrote into it could not hang the test.
   const int reader = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  // The pipe took the table's place behind the window's back, so Save asks first; even when
-  // told to replace it, the save refuses a target that is not a regular file.
+  // The pipe took the table's place behind the window's back; a save refuses a target that is
+  // not a regular file before it would ask whether to replace the other version.
   overwriteChangedAnswer = TForm1::OverwriteAnswer::Replace;
   action("FileSaveItem")->trigger();
-  EXPECT_EQ(overwriteChangedAsked, QStringList{file});
+  EXPECT_EQ(overwriteChangedAsked, QStringList{});
   char byte = 0;
   EXPECT_EQ(::read(reader, &byte, 1), 0) << "nothing went down the pipe";
   ::close(reader);

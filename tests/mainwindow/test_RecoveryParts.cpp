@@ -129,6 +129,15 @@ TEST(RecoveryFile, DamagedCopiesAreRefusedWithWhatIsWrong) {
   hugeCount.replace(headerEnd - 8, 8, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x0F", 8));
   std::string longName = whole;
   longName.replace(15, 4, std::string("\x00\x00\x02\x00", 4));
+  // Fields of the header: the name's length at 15, the name at 19, then the table's version
+  // (33 bytes), the code page's name after its length, and the line count before the lines.
+  const std::size_t nameEnd = 19 + static_cast<std::size_t>(filenames::toBytes(sampleCopy().fileName).size());
+  // Cut inside a long name, the bytes left would read as a version and a code page that
+  // nobody knows: the cut must be named where it is.
+  RecoveryCopy named = sampleCopy();
+  named.fileName = "/tmp/" + QString(200, QLatin1Char('a'));
+  writeRecoveryFile(good, named);
+  const std::string cutInLongName = fileBytes(good).substr(0, 19 + 150);
   struct Case {
     const char *what;
     std::string bytes;
@@ -136,7 +145,12 @@ TEST(RecoveryFile, DamagedCopiesAreRefusedWithWhatIsWrong) {
   } cases[] = {
       {"empty", "", "not a recovery copy"},
       {"another file", "TKEY\x0c\0\0\0", "not a recovery copy"},
-      {"cut in the header", whole.substr(0, 30), "cut off in its header"},
+      {"cut in the name's length", whole.substr(0, 17), "cut off in the length of its file name"},
+      {"cut in the name", whole.substr(0, 30), "cut off in its file name"},
+      {"cut in a long name", cutInLongName, "cut off in its file name"},
+      {"cut in the table's version", whole.substr(0, nameEnd + 20), "cut off in the version of its table"},
+      {"cut in the code page", whole.substr(0, nameEnd + 33 + 5), "cut off in its code page"},
+      {"cut in the line count", whole.substr(0, headerEnd - 3), "cut off in its line count"},
       {"cut in the last line", whole.substr(0, whole.size() - 1), "cut off in line 4 of 4"},
       {"cut inside a middle line", whole.substr(0, headerEnd + 11 + 4 + 4 + 5), "cut off in line 3 of 4"},
       {"cut after the first line", whole.substr(0, headerEnd + 11), "it counts 4 lines in 11 bytes"},
